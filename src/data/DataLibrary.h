@@ -1,0 +1,84 @@
+#pragma once
+
+#include "data/Rows.h"
+#include "engine/Database.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The data module: the program's one database connection, the open event's number that
+// every query about "this event" uses, the calculated fields, and the small queries that
+// several windows share. It exists from start-up to the end of the program.
+class DataLibrary
+{
+public:
+    DataLibrary();
+
+    // Chooses the directory (path when it holds "Anlass.dat", else the program's own
+    // "Database" directory) and opens every table. Never throws: on failure databaseOpen()
+    // stays false and lastOpenError() says why.
+    void OpenDatabase(const QString &path);
+    void CloseDatabase();
+    bool databaseOpen() const { return m_databaseOpen; }
+    QString lastOpenError() const { return m_lastOpenError; }
+    QString openedDirectory() const { return m_db.directory(); }
+    QString ChooseDatabaseDirectory(const QString &path) const;
+
+    // The program's own directory; tests point it elsewhere.
+    QString programDirectory() const { return m_programDirectory; }
+    void setProgramDirectory(const QString &directory) { m_programDirectory = directory; }
+    QString defaultDatabasePath() const;
+
+    Database &db() { return m_db; }
+
+    // The open event; 0 until one has been opened.
+    int CurrentAnlassNr = 0;
+
+    static QString YesNoText(bool b);
+    static QString CalcFullName(const QString &name, const QString &vorname);
+    static QString CalcRangberechnung(const QString &method, int punkteSort, int zeitSort);
+
+    // Row readers; std::nullopt when there is no such row.
+    std::optional<EventRow> ReadEvent(int anlassNr);
+    QList<EventRow> Events(); // in key order
+    int LowestEventNr();      // 0 when there is none
+    std::optional<TeamRow> ReadTeam(int teamNr);
+    std::optional<EntryRow> ReadEntry(int anlassNr, int teamNr);
+    QList<CategoryRow> Categories(); // in key order
+    QString CategoryName(int katNr);
+    QList<PostRow> Posts(); // in key order
+    std::optional<PostRow> ReadPost(int postenNr);
+
+    // Writers: a row with key 0 is inserted and gets its key from the engine.
+    void SaveEvent(EventRow &row);
+    void SaveTeam(TeamRow &row);
+    void SaveCategory(CategoryRow &row);
+    void SavePost(PostRow &row);
+    void SaveEntry(const EntryRow &row); // insert or replace by (AnlassNr, TeamNr)
+
+    // The participant list of an event: its teams and groups entered in their own right,
+    // by start number, with the totals of the stored results.
+    QList<ParticipantRow> ParticipantList(int anlassNr);
+
+    // Finished, not yet printed entries of a category (main game or additional game).
+    int NumberOfTeams(int anlassNr, int katNr, bool additionalGame);
+
+    // Totals and reference queries, all on CurrentAnlassNr.
+    double TotalPoints(int teamNr, bool isGroup, bool additionalGame);
+    double TotalTime(int teamNr, bool isGroup, bool additionalGame);
+    bool AnyMemberPlaysAddGame(int groupNr);
+    bool IsTeamInUse(int teamNr, QString &description);
+    QString EventNameOf(int anlassNr);
+    QString TeamNameOf(int teamNr);
+    int NextStartNr();
+
+private:
+    double Total(const char *column, int teamNr, bool isGroup);
+
+    Database m_db;
+    bool m_databaseOpen = false;
+    QString m_lastOpenError;
+    QString m_programDirectory;
+};
