@@ -62,7 +62,8 @@ private Q_SLOTS:
         QFETCH(bool, durable);
         const auto t = buildEvent(participants, durable);
         const EventRow event = *t->competition->event();
-        RankListReport &report = t->competition->ranking().report();
+        Ranking ranking(*t->competition);
+        RankListReport &report = ranking.report();
         QBENCHMARK
         {
             QElapsedTimer timer;
@@ -82,7 +83,8 @@ private Q_SLOTS:
         QFETCH(int, participants);
         const auto t = buildEvent(participants);
         const EventRow event = *t->competition->event();
-        RankListReport &report = t->competition->ranking().report();
+        Ranking ranking(*t->competition);
+        RankListReport &report = ranking.report();
         QBENCHMARK
         {
             QElapsedTimer timer;
@@ -101,7 +103,8 @@ private Q_SLOTS:
         QFETCH(int, participants);
         const auto t = buildEvent(participants);
         RankTable(t->data, *t->competition->event()).FillRankTable(0, true);
-        RankListReport &report = t->competition->ranking().report();
+        Ranking ranking(*t->competition);
+        RankListReport &report = ranking.report();
         report.PrepareRankList(0, RankListReport::Normal, false);
         QTemporaryDir dir;
         const QString file = dir.filePath(u"rangliste.pdf"_s);

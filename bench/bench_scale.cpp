@@ -148,12 +148,13 @@ private Q_SLOTS:
         std::printf("\n%d teams, %d posts:\n", teams, PostCount);
 
         const double draw =
-            milliseconds([&] { t->competition->startNumbers().DrawStartNumbers(); });
+            milliseconds([&] { StartNumbers(*t->competition).DrawStartNumbers(); });
         const double drawSql = milliseconds([&] { drawFloor(*t, event); });
         report(u"draw"_s, teams, draw, drawSql, u"ms"_s, u"target x3"_s);
 
         const EventRow ev = *t->competition->event();
-        RankListReport &list = t->competition->ranking().report();
+        Ranking ranking(*t->competition);
+        RankListReport &list = ranking.report();
         qsizetype listed = 0;
         const double csv = milliseconds([&] {
             RankTable(t->data, ev).FillRankTable(0, true);
@@ -172,12 +173,12 @@ private Q_SLOTS:
         QList<double> rowTimes;
         for (int run = 0; run < Runs; ++run) {
             t->addResult(event, 1, someone.TeamNr, 7.5 + run, 12.25);
-            t->competition->finishedStatus().SetFinished(someone.TeamNr, run % 2 == 0, false);
+            FinishedStatus(*t->competition).SetFinished(someone.TeamNr, run % 2 == 0, false);
             QElapsedTimer timer;
             timer.start();
             t->competition->RefreshParticipant(someone.TeamNr);
             // The counts as an event with automatic rank lists rebuilds them.
-            t->competition->ranking().RefreshFinishedCounts(true);
+            t->competition->RefreshFinishedCounts(true);
             rowTimes << timer.nsecsElapsed() / 1e6;
         }
         const double full = milliseconds([&] { t->competition->RefreshParticipants(); });

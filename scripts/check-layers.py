@@ -49,7 +49,8 @@ def kind(relative):
 
 
 def main():
-    root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else "src")
+    default = pathlib.Path(__file__).resolve().parent.parent / "src"
+    root = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else default
     problems = []
     edges = {}
     for path in sorted(root.rglob("*")):

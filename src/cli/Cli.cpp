@@ -125,11 +125,6 @@ void writeOut(const QByteArray &bytes)
     std::fflush(stdout);
 }
 
-bool HeadlessUserInterface::chooseRankList(RankListChoice &choice)
-{
-    return rankListChooser && rankListChooser(choice);
-}
-
 bool HeadlessUserInterface::printReports(const QString &title, int count,
                                          const ReportSource &report)
 {
@@ -159,7 +154,7 @@ EventSession::EventSession(const QString &directory, int anlassNr, const QString
         throw Failure(QStringLiteral("Den Anlass %1 gibt es nicht.").arg(anlassNr));
     m_event = *event;
     m_competition = std::make_unique<Competition>(*m_data, m_ui);
-    m_competition->databasePath = directory;
+    m_competition->setDatabasePath(directory);
     if (!snapshotCause.isEmpty()) {
         takeSnapshotOrWarn(m_data->db(), snapshotCause,
                            QStringLiteral("Es geht ohne Sicherung weiter."));

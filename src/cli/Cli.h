@@ -94,7 +94,6 @@ class HeadlessUserInterface : public UserInterface
 {
 public:
     QStringList confirmations; // answered Yes / OK
-    std::function<bool(RankListChoice &)> rankListChooser; // none: the dialog is cancelled
     QList<Report::ReportDocument> previews;
     QList<Report::ReportDocument> printed;
     QStringList errors;
@@ -104,7 +103,8 @@ public:
     bool askOkCancel(const QString &text) override { return confirmations.contains(text); }
     void showError(const QString &text) override { errors << text; }
     void setBusy(bool) override { }
-    bool chooseRankList(RankListChoice &choice) override;
+    // A command names its list beforehand and makes it without the dialog.
+    bool chooseRankList(RankListChoice &) override { return false; }
     bool chooseItem(const QString &, const QString &, const QStringList &, int &) override
     {
         return false;

@@ -36,7 +36,7 @@ KindOption kindOption(const QString &value)
 }
 
 // The document the program's preview shows after a rank list run from the menu with this
-// choice. The run is the program's own; nothing is marked as printed.
+// choice, made by the same domain function; nothing is marked as printed.
 Report::ReportDocument rankList(EventSession &session, const QString &category,
                                 const KindOption &kind, bool withPrinted)
 {
@@ -44,17 +44,8 @@ Report::ReportDocument rankList(EventSession &session, const QString &category,
     if (kind.kind != RankListReport::Normal && !session.event().Zusatzspiel)
         throw Failure(
             QStringLiteral("Der Anlass „%1“ hat kein Zusatzspiel.").arg(session.event().AnlassBez));
-    session.ui().rankListChooser = [&](RankListChoice &choice) {
-        choice.categoryIndex = int(choice.categoryNumbers.indexOf(katNr));
-        choice.kind = kind.kind;
-        choice.withPrinted = withPrinted;
-        return choice.categoryIndex >= 0;
-    };
-    session.competition().ranking().RunRankList(false, false, kind.groupList);
-    session.throwReportedError();
-    if (session.ui().previews.size() != 1)
-        throw Failure(QStringLiteral("Die Rangliste konnte nicht erstellt werden."));
-    return session.ui().previews.first();
+    Ranking ranking(session.competition());
+    return ranking.MakeRankList(katNr, kind.kind, kind.groupList, withPrinted);
 }
 
 } // namespace

@@ -101,7 +101,7 @@ Command scorecardsCommand()
                     }
                     return true;
                 };
-                Scorecards &scorecards = session.competition().scorecards();
+                Scorecards scorecards(session.competition());
                 if (a.has(QStringLiteral("--team"))) {
                     if (!session.data().ReadTeam(teamNr))
                         throw Failure(QStringLiteral("Das Team %1 gibt es nicht.").arg(teamNr));

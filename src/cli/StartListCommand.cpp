@@ -48,7 +48,7 @@ Command startListCommand()
         const int katNr = categoryNumber(
             session.data(), a.value(QStringLiteral("--category"), QStringLiteral("all")));
         if (draw) {
-            session.competition().startNumbers().DrawStartNumbers();
+            StartNumbers(session.competition()).DrawStartNumbers();
         }
         StartListReport report(session.competition());
         report.PrepareStartList(katNr);

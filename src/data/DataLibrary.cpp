@@ -1,7 +1,9 @@
 #include "data/DataLibrary.h"
 
+#include "engine/ChangeLog.h"
 #include "engine/DatabaseError.h"
 #include "engine/Statement.h"
+#include "engine/Transaction.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -462,7 +464,7 @@ QHash<int, int> DataLibrary::NumberOfTeamsPerCategory(int anlassNr, bool additio
     return counts;
 }
 
-double DataLibrary::Total(const char *column, int teamNr, bool isGroup)
+double DataLibrary::Total(const char *column, int anlassNr, int teamNr, bool isGroup)
 {
     const QString sum = QStringLiteral("sum(p.") + QLatin1String(column) + QLatin1Char(')');
     if (!isGroup) {
@@ -470,7 +472,7 @@ double DataLibrary::Total(const char *column, int teamNr, bool isGroup)
                     QStringLiteral("SELECT ") + sum
                         + QStringLiteral(" AS Summe FROM Parcours p WHERE p.AnlassNr = "
                                          ":AnlassNr AND p.TeamNr = :TeamNr"));
-        s.bind("AnlassNr", CurrentAnlassNr).bind("TeamNr", teamNr);
+        s.bind("AnlassNr", anlassNr).bind("TeamNr", teamNr);
         return s.next() ? s.real("Summe") : 0.0;
     }
     Statement s(m_db,
@@ -478,21 +480,21 @@ double DataLibrary::Total(const char *column, int teamNr, bool isGroup)
                     + QStringLiteral(" AS Summe FROM TeamsProGruppe g JOIN Parcours p ON "
                                      "p.TeamNr = g.TeamNr AND p.AnlassNr = :AnlassNr "
                                      "WHERE g.GruppenNr = :TeamNr"));
-    s.bind("AnlassNr", CurrentAnlassNr).bind("TeamNr", teamNr);
+    s.bind("AnlassNr", anlassNr).bind("TeamNr", teamNr);
     return s.next() ? s.real("Summe") : 0.0;
 }
 
-double DataLibrary::TotalPoints(int teamNr, bool isGroup, bool additionalGame)
+double DataLibrary::TotalPoints(int anlassNr, int teamNr, bool isGroup, bool additionalGame)
 {
-    return Total(additionalGame ? "ZusatzspielPunkte" : "Punkte", teamNr, isGroup);
+    return Total(additionalGame ? "ZusatzspielPunkte" : "Punkte", anlassNr, teamNr, isGroup);
 }
 
-double DataLibrary::TotalTime(int teamNr, bool isGroup, bool additionalGame)
+double DataLibrary::TotalTime(int anlassNr, int teamNr, bool isGroup, bool additionalGame)
 {
-    return Total(additionalGame ? "ZusatzspielZeit" : "Zeit", teamNr, isGroup);
+    return Total(additionalGame ? "ZusatzspielZeit" : "Zeit", anlassNr, teamNr, isGroup);
 }
 
-bool DataLibrary::AnyMemberPlaysAddGame(int groupNr)
+bool DataLibrary::AnyMemberPlaysAddGame(int anlassNr, int groupNr)
 {
     Statement s(
         m_db,
@@ -500,7 +502,7 @@ bool DataLibrary::AnyMemberPlaysAddGame(int groupNr)
             QStringLiteral("SELECT 1 FROM TeamsProAnlass e JOIN Team t ON t.TeamNr = e.TeamNr"),
             QStringLiteral("WHERE e.AnlassNr = :AnlassNr and e.GroupNr = :xGroupNr"),
             QStringLiteral("  and t.Zusatzspiel <> 0 LIMIT 1")});
-    s.bind("AnlassNr", CurrentAnlassNr).bind("xGroupNr", groupNr);
+    s.bind("AnlassNr", anlassNr).bind("xGroupNr", groupNr);
     return s.next();
 }
 
@@ -554,11 +556,33 @@ QString DataLibrary::TeamNameOf(int teamNr)
     return s.next() ? s.text("Name") : QString();
 }
 
-int DataLibrary::NextStartNr()
+int DataLibrary::NextStartNr(int anlassNr)
 {
     Statement s(m_db,
                 QStringLiteral("SELECT max(StartNr) AS StartNr FROM TeamsProAnlass WHERE "
                                "AnlassNr = :AnlassNr"));
-    s.bind("AnlassNr", CurrentAnlassNr);
+    s.bind("AnlassNr", anlassNr);
     return (s.next() ? int(s.integer("StartNr")) : 0) + 1;
+}
+
+void DataLibrary::ClearStartNumbers(int anlassNr)
+{
+    Database &db = m_db;
+    Transaction transaction(db);
+    ChangeSource source(db, ChangeLog::StartNumbers);
+    Statement teams(
+        db,
+        QStringList{
+            QStringLiteral("UPDATE Team SET StartNr = 0"),
+            QStringLiteral(
+                "WHERE TeamNr IN (SELECT TeamNr FROM TeamsProAnlass WHERE AnlassNr = :AnlassNr)")});
+    teams.bind("AnlassNr", anlassNr);
+    teams.exec();
+    // Every entry of the event, also one whose team has vanished: a number left there
+    // would push the next free number up.
+    Statement entries(
+        db, QStringLiteral("UPDATE TeamsProAnlass SET StartNr = 0 WHERE AnlassNr = :AnlassNr"));
+    entries.bind("AnlassNr", anlassNr);
+    entries.exec();
+    transaction.commit();
 }

@@ -45,9 +45,6 @@ public:
 
     Database &db() { return m_db; }
 
-    // The open event; 0 until one has been opened.
-    int CurrentAnlassNr = 0;
-
     static QString YesNoText(bool b);
     static QString CalcFullName(const QString &name, const QString &vorname);
     static QString CalcRangberechnung(const QString &method, int punkteSort, int zeitSort);
@@ -80,17 +77,19 @@ public:
     // The same for every category at once, by KatNr; a category without any is missing.
     QHash<int, int> NumberOfTeamsPerCategory(int anlassNr, bool additionalGame);
 
-    // Totals and reference queries, all on CurrentAnlassNr.
-    double TotalPoints(int teamNr, bool isGroup, bool additionalGame);
-    double TotalTime(int teamNr, bool isGroup, bool additionalGame);
-    bool AnyMemberPlaysAddGame(int groupNr);
+    // Totals and reference queries; the event is the caller's, usually the open one.
+    double TotalPoints(int anlassNr, int teamNr, bool isGroup, bool additionalGame);
+    double TotalTime(int anlassNr, int teamNr, bool isGroup, bool additionalGame);
+    bool AnyMemberPlaysAddGame(int anlassNr, int groupNr);
     bool IsTeamInUse(int teamNr, QString &description);
     QString EventNameOf(int anlassNr);
     QString TeamNameOf(int teamNr);
-    int NextStartNr();
+    int NextStartNr(int anlassNr);
+    // Sets every start number of the event's teams and entries to 0, in one transaction.
+    void ClearStartNumbers(int anlassNr);
 
 private:
-    double Total(const char *column, int teamNr, bool isGroup);
+    double Total(const char *column, int anlassNr, int teamNr, bool isGroup);
 
     Database m_db;
     bool m_databaseOpen = false;

@@ -6,7 +6,6 @@
 #include "data/DataLibrary.h"
 #include "engine/Statement.h"
 #include "engine/Transaction.h"
-#include "participants/StartNumbers.h"
 
 #include <QLocale>
 
@@ -173,7 +172,7 @@ void EventEditor::SaveEvent(const EventInput &input, int teamCount)
             SavePostSelection(input.posts);
         transaction.commit();
     }
-    data.CurrentAnlassNr = row.AnlassNr;
+    m_competition.setCurrentEvent(row);
     m_anlassNr = row.AnlassNr;
     m_competition.ApplyAutoRankLayout(row.AutoRangBerechnung);
     if (creating() && input.clearStartNumbers
@@ -181,7 +180,7 @@ void EventEditor::SaveEvent(const EventInput &input, int teamCount)
             "Wollen Sie wirklich die Startnummer der Teams dieses Anlasses auf Null setzen?"))) {
         // The event is stored by now; a failed reset must not keep the dialog open, or a
         // second "Speichern" would create the event twice.
-        guarded(m_competition.ui(), [this] { m_competition.startNumbers().ClearStartNumbers(); });
+        guarded(m_competition.ui(), [&] { data.ClearStartNumbers(row.AnlassNr); });
     }
 }
 

@@ -164,7 +164,7 @@ bool Groups::DeleteGroup(int groupNr)
 
 void Groups::EnterNewGroup(int groupNr)
 {
-    m_competition.entries().EnterParticipant(m_competition.CurrentAnlassNr(), groupNr, true, 0);
+    Entries(m_competition).EnterParticipant(m_competition.CurrentAnlassNr(), groupNr, true, 0);
 }
 
 QString Groups::EnterGroup(int groupNr, bool printOnSave)
@@ -199,9 +199,9 @@ QString Groups::EnterGroup(int groupNr, bool printOnSave)
                 + QStringLiteral("\nWollen Sie die Gruppe trotzdem einfügen?")))
             return {};
     }
-    const int entered = m_competition.entries().EnterGroup(anlassNr, groupNr, members);
+    const int entered = Entries(m_competition).EnterGroup(anlassNr, groupNr, members);
     if (printOnSave)
-        m_competition.scorecards().OutputScorecards(true, groupNr);
+        Scorecards(m_competition).OutputScorecards(true, groupNr);
     return entered > 0
         ? QStringLiteral("Die Gruppe %1 wurde in den Anlass eingefügt.").arg(name)
         : QStringLiteral("Die Gruppe %1 ist bereits im Anlass eingetragen.").arg(name);

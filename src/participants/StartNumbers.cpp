@@ -29,24 +29,7 @@ bool StartNumbers::ClearStrNrBtnClick()
 
 void StartNumbers::ClearStartNumbers()
 {
-    Database &db = m_competition.data().db();
-    Transaction transaction(db);
-    ChangeSource source(db, ChangeLog::StartNumbers);
-    Statement teams(
-        db,
-        QStringList{
-            QStringLiteral("UPDATE Team SET StartNr = 0"),
-            QStringLiteral(
-                "WHERE TeamNr IN (SELECT TeamNr FROM TeamsProAnlass WHERE AnlassNr = :AnlassNr)")});
-    teams.bind("AnlassNr", m_competition.CurrentAnlassNr());
-    teams.exec();
-    // Every entry of the event, also one whose team has vanished: a number left there
-    // would push the next free number up.
-    Statement entries(
-        db, QStringLiteral("UPDATE TeamsProAnlass SET StartNr = 0 WHERE AnlassNr = :AnlassNr"));
-    entries.bind("AnlassNr", m_competition.CurrentAnlassNr());
-    entries.exec();
-    transaction.commit();
+    m_competition.data().ClearStartNumbers(m_competition.CurrentAnlassNr());
 }
 
 void StartNumbers::ResetRandomNumbers()

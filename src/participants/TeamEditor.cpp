@@ -24,13 +24,13 @@ bool TeamEditor::PrepareRecord()
     }
     m_record = TeamRow();
     m_record.Typ = kind == QLatin1Char('G') ? 2 : 1;
-    m_record.StartNr = data.NextStartNr();
+    m_record.StartNr = data.NextStartNr(m_competition.CurrentAnlassNr());
     return true;
 }
 
 bool TeamEditor::printOnSaveEnabled() const
 {
-    return m_competition.EntryMode;
+    return m_competition.entryMode();
 }
 
 bool TeamEditor::addGameEnabled() const
@@ -105,15 +105,15 @@ TeamEditor::SaveResult TeamEditor::Save(TeamInput &input)
     }
 
     DataLibrary &data = m_competition.data();
-    const bool entering = m_competition.EntryMode;
+    const bool entering = m_competition.entryMode();
     {
         Transaction transaction(data.db());
         data.SaveTeam(row);
         if (entering)
-            m_competition.entries().EnterParticipant(m_competition.CurrentAnlassNr(), row.TeamNr,
+            Entries(m_competition).EnterParticipant(m_competition.CurrentAnlassNr(), row.TeamNr,
                                                      false, 0);
         else
-            m_competition.startNumbers().SetEntryStartNr(row.TeamNr, row.StartNr);
+            StartNumbers(m_competition).SetEntryStartNr(row.TeamNr, row.StartNr);
         transaction.commit();
     }
     m_record = row;
@@ -121,7 +121,7 @@ TeamEditor::SaveResult TeamEditor::Save(TeamInput &input)
     if (!entering)
         return SaveResult::Saved;
     if (input.printOnSave)
-        m_competition.scorecards().OutputScorecards(true, row.TeamNr);
+        Scorecards(m_competition).OutputScorecards(true, row.TeamNr);
     PrepareRecord();
     return SaveResult::Entered;
 }

@@ -62,7 +62,7 @@ int TeamOverview::PositionByName(const QString &text) const
 void TeamOverview::FormShow()
 {
     m_eventList = false;
-    m_competition.startNumbers().ResetRandomNumbers();
+    StartNumbers(m_competition).ResetRandomNumbers();
     message.clear();
     Reload();
 }
@@ -110,13 +110,13 @@ void TeamOverview::EnterRow(const OverviewRow &row, bool printOnSave)
         message = Groups(m_competition).EnterGroup(row.TeamNr, printOnSave);
     } else {
         const int anlassNr = m_competition.CurrentAnlassNr();
-        if (m_competition.entries().EnterParticipant(anlassNr, row.TeamNr, false, 0))
+        if (Entries(m_competition).EnterParticipant(anlassNr, row.TeamNr, false, 0))
             message = row.displayName() + QStringLiteral(" wurde in den Anlass eingefügt.");
         else if (m_competition.data().ReadEntry(anlassNr, row.TeamNr))
             // Silence here would read as a key that did not arrive.
             message = row.displayName() + QStringLiteral(" ist bereits im Anlass eingetragen.");
         if (printOnSave)
-            m_competition.scorecards().OutputScorecards(true, row.TeamNr);
+            Scorecards(m_competition).OutputScorecards(true, row.TeamNr);
     }
     // The event list, when shown, gains the entered rows.
     Reload();
@@ -130,16 +130,16 @@ bool TeamOverview::InsertWithStartNr(const OverviewRow &row)
     int startNr = 0;
     {
         Transaction transaction(data.db());
-        m_competition.entries().EnterParticipant(m_competition.CurrentAnlassNr(), row.TeamNr, false,
+        Entries(m_competition).EnterParticipant(m_competition.CurrentAnlassNr(), row.TeamNr, false,
                                                  0);
         std::optional<TeamRow> team = data.ReadTeam(row.TeamNr);
         if (team) {
             if (team->StartNr == 0) {
-                team->StartNr = data.NextStartNr();
+                team->StartNr = data.NextStartNr(m_competition.CurrentAnlassNr());
                 data.SaveTeam(*team);
             }
             startNr = team->StartNr;
-            m_competition.startNumbers().SetEntryStartNr(row.TeamNr, startNr);
+            StartNumbers(m_competition).SetEntryStartNr(row.TeamNr, startNr);
         }
         transaction.commit();
     }
@@ -154,7 +154,7 @@ bool TeamOverview::InsertWithoutStartNr(const OverviewRow &row)
 {
     if (!row.isTeam())
         return false;
-    m_competition.entries().EnterParticipant(m_competition.CurrentAnlassNr(), row.TeamNr, false, 0);
+    Entries(m_competition).EnterParticipant(m_competition.CurrentAnlassNr(), row.TeamNr, false, 0);
     Reload();
     message = row.displayName() + QStringLiteral(" wurde in den Anlass eingefügt.");
     return true;

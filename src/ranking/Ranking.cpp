@@ -9,9 +9,8 @@
 #include "engine/DatabaseError.h"
 #include "engine/Statement.h"
 #include "ranking/RankTable.h"
+#include "reports/CategoryChoice.h"
 #include "reports/RankListReport.h"
-
-#include <QCollator>
 
 #include <algorithm>
 
@@ -35,35 +34,12 @@ Ranking::~Ranking() = default;
 
 RankListChoice Ranking::FillCategoryChoice()
 {
-    struct Item
-    {
-        QString text;
-        int katNr;
-    };
-    QList<Item> items;
-    for (const CategoryRow &c : m_competition.data().Categories())
-        items.append({c.KatBez, c.KatNr});
-    items.append({allCategoriesText(), 0});
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(items.begin(), items.end(), [&collator](const Item &a, const Item &b) {
-        return collator.compare(a.text, b.text) < 0;
-    });
-    RankListChoice choice;
-    for (const Item &item : items) {
-        choice.categoryItems << item.text;
-        choice.categoryNumbers << item.katNr;
-    }
-    choice.categoryIndex = int(choice.categoryItems.indexOf(allCategoriesText()));
-    choice.kindEnabled = m_competition.hasAddGame();
-    return choice;
+    return categoryChoice(m_competition);
 }
 
 int Ranking::categoryNumber(const RankListChoice &choice)
 {
-    if (choice.categoryIndex < 0 || choice.categoryIndex >= choice.categoryNumbers.size())
-        return 0;
-    return choice.categoryNumbers.at(choice.categoryIndex);
+    return chosenCategory(choice);
 }
 
 void Ranking::RunRankList(bool print, bool additionalGame, bool groupList)
@@ -71,25 +47,11 @@ void Ranking::RunRankList(bool print, bool additionalGame, bool groupList)
     guarded(m_competition.ui(), [&] { runRankList(print, additionalGame, groupList); });
 }
 
-void Ranking::runRankList(bool print, bool additionalGame, bool groupList, int proposedKatNr)
+const Report::ReportDocument &Ranking::MakeRankList(int katNr, int kind, bool groupList,
+                                                   bool withPrinted)
 {
-    if (!m_competition.event())
-        return;
-    const EventRow event = *m_competition.event();
-    UserInterface &ui = m_competition.ui();
+    const EventRow event = m_competition.event().value_or(EventRow{});
     DataLibrary &data = m_competition.data();
-
-    RankListChoice choice = FillCategoryChoice();
-    choice.kind = additionalGame ? RankListReport::AddGame : RankListReport::Normal;
-    if (proposedKatNr != 0 && choice.categoryNumbers.contains(proposedKatNr))
-        choice.categoryIndex = int(choice.categoryNumbers.indexOf(proposedKatNr));
-    if (!ui.chooseRankList(choice))
-        return;
-    BusyCursor busy(ui);
-    const int katNr = categoryNumber(choice);
-    const int kind = choice.kind;
-    const bool withPrinted = choice.withPrinted;
-
     // The standings: every finished participant, numbered in the order of the whole field as
     // without automatic rank lists, whatever was printed before.
     EventRow ranked = event;
@@ -112,6 +74,28 @@ void Ranking::runRankList(bool print, bool additionalGame, bool groupList, int p
         break;
     }
     m_report->PrepareRankList(katNr, kind, groupList, withPrinted);
+    return m_report->document();
+}
+
+void Ranking::runRankList(bool print, bool additionalGame, bool groupList, int proposedKatNr)
+{
+    if (!m_competition.event())
+        return;
+    const EventRow event = *m_competition.event();
+    UserInterface &ui = m_competition.ui();
+
+    RankListChoice choice = FillCategoryChoice();
+    choice.kind = additionalGame ? RankListReport::AddGame : RankListReport::Normal;
+    if (proposedKatNr != 0 && choice.categoryNumbers.contains(proposedKatNr))
+        choice.categoryIndex = int(choice.categoryNumbers.indexOf(proposedKatNr));
+    if (!ui.chooseRankList(choice))
+        return;
+    BusyCursor busy(ui);
+    const int katNr = categoryNumber(choice);
+    const int kind = choice.kind;
+    const bool withPrinted = choice.withPrinted;
+
+    MakeRankList(katNr, kind, groupList, withPrinted);
     busy.restore();
     if (print)
         ui.printReport(m_report->document(), true);
@@ -131,53 +115,28 @@ void Ranking::runRankList(bool print, bool additionalGame, bool groupList, int p
         m_report->MarkListedPrinted(markAddGame);
         m_competition.RefreshParticipants();
     }
-    RefreshFinishedCounts(event.AutoRangBerechnung);
-    RefreshAddGameFinishedCounts(event.AutoRangBerechnung && event.Zusatzspiel);
+    m_competition.RefreshFinishedCounts(event.AutoRangBerechnung);
+    m_competition.RefreshAddGameFinishedCounts(event.AutoRangBerechnung && event.Zusatzspiel);
 }
 
-void Ranking::RefreshFinishedCounts(bool show)
+void Ranking::AnswerRankListProposals()
 {
-    refreshCounts(show, false);
-}
-
-void Ranking::RefreshAddGameFinishedCounts(bool show)
-{
-    refreshCounts(show, true);
-}
-
-void Ranking::refreshCounts(bool show, bool additionalGame)
-{
-    const auto publish = [&](const QStringList &lines) {
-        if (additionalGame)
-            m_competition.setAddGameFinishedCounts(lines);
-        else
-            m_competition.setFinishedCounts(lines);
-    };
-    QStringList lines;
-    publish(lines);
-    if (!show)
-        return;
     try {
-        DataLibrary &data = m_competition.data();
-        const QHash<int, int> counts =
-            data.NumberOfTeamsPerCategory(m_competition.CurrentAnlassNr(), additionalGame);
-        for (const CategoryRow &category : data.Categories()) {
-            const int count = counts.value(category.KatNr);
-            lines << QString::number(count) + QStringLiteral(" : ") + category.KatBez;
-            publish(lines);
-            // A run that went through has rebuilt both lists itself.
-            if (ProposeRankList(count, category.KatBez, additionalGame, category.KatNr))
-                return;
-        }
+        // After a Yes the queue holds what the run's own count proposed, the next category.
+        while (const std::optional<RankListProposal> proposal =
+                   m_competition.takeRankListProposal())
+            ProposeRankList(proposal->count, proposal->KatBez, proposal->additionalGame,
+                            proposal->KatNr);
     } catch (const DatabaseError &) {
-        // Counting is a side show of the action that changed the flags: an error here ends
-        // the pass quietly with the lines found so far.
+        // A run started by a proposal ends quietly on an engine error, and so does the
+        // answering: the next count proposes again.
+        m_competition.dropRankListProposals();
     }
 }
 
 bool Ranking::ProposeRankList(int count, const QString &katBez, bool additionalGame, int katNr)
 {
-    if (!m_competition.mainWindowShown || !m_competition.event())
+    if (!m_competition.mainWindowShown() || !m_competition.event())
         return false;
     if (m_competition.event()->RangBerNachTeams > count)
         return false;
@@ -187,6 +146,7 @@ bool Ranking::ProposeRankList(int count, const QString &katBez, bool additionalG
                : QStringLiteral(" - Rangliste. Wollen Sie sie ausdrucken?"));
     if (!m_competition.ui().askYesNo(question))
         return false;
+    m_competition.dropRankListProposals();
     runRankList(false, additionalGame, false, katNr);
     return true;
 }
@@ -227,7 +187,7 @@ void Ranking::resetPrinted(bool additionalGame)
     m_competition.RefreshParticipants();
     const bool autoRank = m_competition.hasAutoRank();
     if (additionalGame)
-        RefreshAddGameFinishedCounts(autoRank && m_competition.hasAddGame());
+        m_competition.RefreshAddGameFinishedCounts(autoRank && m_competition.hasAddGame());
     else
-        RefreshFinishedCounts(autoRank);
+        m_competition.RefreshFinishedCounts(autoRank);
 }

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "reports/CategoryChoice.h"
+
 #include <QString>
 
 #include <memory>
 
 class Competition;
+namespace Report {
+struct ReportDocument;
+}
 class RankListReport;
 struct RankListChoice;
 
@@ -19,10 +24,19 @@ public:
     // Errors of the engine reach the operator as a message.
     void RunRankList(bool print, bool additionalGame, bool groupList);
 
-    void RefreshFinishedCounts(bool show);
-    void RefreshAddGameFinishedCounts(bool show);
-    // True when the operator accepted the proposal; that ends the counting pass that asked.
-    // The rank list dialog then opens on the proposed category katNr.
+    // The rank list of category katNr (0 for all) of the open event, as the preview shows it
+    // after the rank list dialog with this choice: kind as RankListReport's, groupList for
+    // the group list, withPrinted for every finished participant numbered afresh. Fills the
+    // working table Rang; asks nothing and marks nobody. Engine errors reach the caller.
+    const Report::ReportDocument &MakeRankList(int katNr, int kind, bool groupList,
+                                               bool withPrinted);
+
+    // Asks the proposals the counting passes queued, in their order; a Yes runs the list and
+    // then asks what its own count proposes. Front-ends that can ask call it when they are
+    // idle; the others never do, and nothing is asked.
+    void AnswerRankListProposals();
+    // True when the operator accepted the proposal, which ends the pass that proposed it. The
+    // rank list dialog then opens on the proposed category katNr.
     bool ProposeRankList(int count, const QString &katBez, bool additionalGame, int katNr = 0);
 
     void ResetItemClick();
@@ -33,14 +47,13 @@ public:
     // The category behind the chosen item; 0 ("Alle (Gemischt)") when none is chosen.
     static int categoryNumber(const RankListChoice &choice);
 
-    static QString allCategoriesText() { return QStringLiteral("Alle (Gemischt)"); }
+    static QString allCategoriesText() { return allCategoriesItem(); }
 
     RankListReport &report() { return *m_report; }
 
 private:
     // Throws the engine's errors to the caller.
     void runRankList(bool print, bool additionalGame, bool groupList, int proposedKatNr = 0);
-    void refreshCounts(bool show, bool additionalGame);
     void resetPrinted(bool additionalGame);
 
     Competition &m_competition;

@@ -4,7 +4,7 @@
 #include "session/UserInterface.h"
 #include "data/DataLibrary.h"
 #include "engine/Statement.h"
-#include "ranking/Ranking.h"
+#include "reports/CategoryChoice.h"
 #include "reports/ReportElements.h"
 #include "reports/ReportFooter.h"
 
@@ -194,7 +194,7 @@ void StartListReport::OutputStartList(bool toPrinter)
     if (!m_competition.event())
         return;
     UserInterface &ui = m_competition.ui();
-    const RankListChoice categories = m_competition.ranking().FillCategoryChoice();
+    const RankListChoice categories = categoryChoice(m_competition);
     int index = categories.categoryIndex;
     if (!ui.chooseItem(QStringLiteral("Startliste"), QStringLiteral("&Kategorie:"),
                        categories.categoryItems, index))
@@ -203,7 +203,7 @@ void StartListReport::OutputStartList(bool toPrinter)
     chosen.categoryIndex = index;
     {
         BusyCursor busy(ui);
-        PrepareStartList(Ranking::categoryNumber(chosen));
+        PrepareStartList(chosenCategory(chosen));
     }
     if (toPrinter)
         ui.printReport(m_document, true);

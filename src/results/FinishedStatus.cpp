@@ -4,7 +4,6 @@
 #include "data/DataLibrary.h"
 #include "engine/ChangeLog.h"
 #include "engine/Statement.h"
-#include "ranking/Ranking.h"
 
 FinishedStatus::FinishedStatus(Competition &competition) : m_competition(competition)
 { }
@@ -25,7 +24,7 @@ void FinishedStatus::SetFinished(int teamNr, bool finished, bool refreshGrid)
 {
     writeFlag("Abgeschlossen", teamNr, finished);
     if (m_competition.hasAutoRank())
-        m_competition.ranking().RefreshFinishedCounts(true);
+        m_competition.RefreshFinishedCounts(true);
     if (refreshGrid)
         m_competition.RefreshParticipants();
 }
@@ -33,8 +32,8 @@ void FinishedStatus::SetFinished(int teamNr, bool finished, bool refreshGrid)
 void FinishedStatus::SetAddGameFinished(int teamNr, bool finished, bool refreshGrid)
 {
     writeFlag("ZusatzAbgeschlossen", teamNr, finished);
-    m_competition.ranking().RefreshAddGameFinishedCounts(m_competition.hasAutoRank()
-                                                         && m_competition.hasAddGame());
+    m_competition.RefreshAddGameFinishedCounts(m_competition.hasAutoRank()
+                                               && m_competition.hasAddGame());
     if (refreshGrid)
         m_competition.RefreshParticipants();
 }

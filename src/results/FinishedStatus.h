@@ -3,7 +3,7 @@
 class Competition;
 
 // The finished flags of a participant's entry in the open event. After every change the
-// per-category counts are rebuilt, which may propose a rank list before the call returns.
+// per-category counts are rebuilt, which may queue the proposal of a rank list.
 class FinishedStatus
 {
 public:

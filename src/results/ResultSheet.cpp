@@ -127,6 +127,7 @@ void ResultSheet::reset()
 
 void ResultSheet::Load(const ParticipantRow &participant, bool eventHasAddGame)
 {
+    m_anlassNr = participant.AnlassNr;
     m_isTeam = participant.CalcTyp == 1;
     m_groupPlaysAddGame = false;
     if (m_isTeam) {
@@ -163,7 +164,7 @@ void ResultSheet::BuildTeamGrid(int teamNr, bool showAddGame)
             QStringLiteral("FROM Parcours p LEFT JOIN Posten po ON po.PostenNr = p.PostenNr"),
             QStringLiteral("WHERE p.AnlassNr = :AnlassNr AND p.TeamNr = :TeamNr"),
             QStringLiteral("ORDER BY p.PostenNr")});
-    s.bind("AnlassNr", m_data.CurrentAnlassNr).bind("TeamNr", teamNr);
+    s.bind("AnlassNr", m_anlassNr).bind("TeamNr", teamNr);
     appendRows(s, false);
 }
 
@@ -171,7 +172,7 @@ void ResultSheet::BuildGroupGrid(int groupNr, bool eventHasAddGame)
 {
     m_isTeam = false;
     reset();
-    m_groupPlaysAddGame = m_data.AnyMemberPlaysAddGame(groupNr);
+    m_groupPlaysAddGame = m_data.AnyMemberPlaysAddGame(m_anlassNr, groupNr);
     m_showAddGame = eventHasAddGame && m_groupPlaysAddGame;
     // The members in the order of the membership table, each with its rows by post; a
     // member without rows in this event adds none.
@@ -188,7 +189,7 @@ void ResultSheet::BuildGroupGrid(int groupNr, bool eventHasAddGame)
             QStringLiteral("LEFT JOIN Team t ON t.TeamNr = g.TeamNr"),
             QStringLiteral("WHERE g.GruppenNr = :GruppenNr"),
             QStringLiteral("ORDER BY g.GruppenNr, g.TeamNr, p.PostenNr")});
-    s.bind("AnlassNr", m_data.CurrentAnlassNr).bind("GruppenNr", groupNr);
+    s.bind("AnlassNr", m_anlassNr).bind("GruppenNr", groupNr);
     appendRows(s, true);
 }
 

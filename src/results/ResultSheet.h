@@ -73,7 +73,8 @@ public:
 
     explicit ResultSheet(DataLibrary &data);
 
-    // FormShow: layout, captions, check boxes and rows for a participant of the open event.
+    // FormShow: layout, captions, check boxes and rows for a participant of its event; the
+    // grids below read that event.
     void Load(const ParticipantRow &participant, bool eventHasAddGame);
     void BuildTeamGrid(int teamNr, bool showAddGame);
     void BuildGroupGrid(int groupNr, bool eventHasAddGame);
@@ -134,6 +135,7 @@ public:
 
 private:
     int columnOffset() const { return m_isTeam ? 0 : 1; }
+    int m_anlassNr = 0;
     double sum(Field field) const;
     // Keeps of cells (row, field) those stored differently now than when the sheet was
     // opened and describes each for the question.

@@ -1,62 +1,22 @@
 #include "session/Competition.h"
 
-#include "app/IniFile.h"
-#include "session/UserInterface.h"
-#include "session/Safeguard.h"
 #include "data/DataLibrary.h"
 #include "engine/DatabaseError.h"
 #include "engine/Statement.h"
 #include "engine/Transaction.h"
-#include "participants/Entries.h"
-#include "participants/StartNumbers.h"
-#include "ranking/Ranking.h"
-#include "reports/Scorecards.h"
-#include "results/FinishedStatus.h"
+#include "session/Safeguard.h"
+#include "session/UserInterface.h"
 
 #include <QDir>
 
 #include <algorithm>
 #include <utility>
 
-namespace {
-
-const QString Section = QStringLiteral("Default");
-
-int readInt(const QString &text, int fallback)
-{
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    return ok ? value : fallback;
-}
-
-} // namespace
-
 Competition::Competition(DataLibrary &data, UserInterface &ui, QObject *parent)
-    : QObject(parent), m_data(data), m_ui(ui), m_entries(std::make_unique<Entries>(*this)),
-      m_startNumbers(std::make_unique<StartNumbers>(*this)),
-      m_finishedStatus(std::make_unique<FinishedStatus>(*this)),
-      m_ranking(std::make_unique<Ranking>(*this)),
-      m_scorecards(std::make_unique<Scorecards>(*this)),
-      m_safeguard(std::make_unique<Safeguard>(*this))
+    : QObject(parent), m_data(data), m_ui(ui), m_safeguard(std::make_unique<Safeguard>(*this))
 { }
 
 Competition::~Competition() = default;
-
-int Competition::CurrentAnlassNr() const
-{
-    return m_data.CurrentAnlassNr;
-}
-
-void Competition::OpenSettings(const QString &iniPath)
-{
-    m_settings = std::make_unique<IniFile>(iniPath);
-    try {
-        m_settings->createIfMissing();
-    } catch (const IniFileError &e) {
-        // Without a settings file the program still runs on the defaults.
-        m_ui.showError(e.message());
-    }
-}
 
 void Competition::setDataLocation(const DataLocation &location)
 {
@@ -79,12 +39,12 @@ bool Competition::PrepareDataLocation()
 
 QString Competition::dataLocationNote(bool created) const
 {
-    const QString chosen = m_data.ChooseDatabaseDirectory(databasePath);
-    const QString unusable = DataLibrary::unusableReason(databasePath);
+    const QString chosen = m_data.ChooseDatabaseDirectory(m_databasePath);
+    const QString unusable = DataLibrary::unusableReason(m_databasePath);
     if (!unusable.isEmpty()) {
         return QStringLiteral("Der Datenbankpfad (DBPath) \"%1\" ist nicht verwendbar (%2); "
                               "geöffnet ist \"%3\".")
-            .arg(QDir::toNativeSeparators(databasePath), unusable,
+            .arg(QDir::toNativeSeparators(m_databasePath), unusable,
                  QDir::toNativeSeparators(chosen));
     }
     if (!m_location || !m_location->isPerUser())
@@ -98,71 +58,19 @@ QString Competition::dataLocationNote(bool created) const
     return QStringLiteral("Einstellungen in ") + QDir::toNativeSeparators(m_location->directory());
 }
 
-void Competition::FormCreate()
+bool Competition::OpenDatabase(const QString &path, bool created)
 {
-    mainWindowShown = false;
-    const bool created = PrepareDataLocation();
-    if (!m_settings)
-        OpenSettings(QDir(m_data.dataDirectory()).filePath(QStringLiteral("Velunda.ini")));
-    databasePath =
-        m_settings->readString(Section, QStringLiteral("DBPath"), m_data.defaultDatabasePath());
-    m_data.OpenDatabase(databasePath);
+    m_databasePath = path;
+    m_data.OpenDatabase(path);
     // The fallback to the default database stays, but no longer in silence.
     if (const QString note = dataLocationNote(created); !note.isEmpty())
         Q_EMIT statusMessage(note);
     if (!m_data.databaseOpen()) {
         reportOpenFailure();
         Q_EMIT eventChanged();
-        return;
+        return false;
     }
-    const int previous = readInt(
-        m_settings->readString(Section, QStringLiteral("PreviousComp"), QStringLiteral("0")), 0);
-    OpenEvent(m_data.ReadEvent(previous) ? previous : m_data.LowestEventNr());
-}
-
-WindowLayout Competition::RestoreWindowLayout(const WindowLayout &current) const
-{
-    WindowLayout layout = current;
-    if (!m_settings)
-        return layout;
-    const QString state =
-        m_settings->readString(Section, QStringLiteral("WindowState"), QStringLiteral("wsNormal"));
-    layout.maximized = state != QLatin1String("wsNormal");
-    const auto size = [&](const char *key, int fallback) {
-        const int value =
-            readInt(m_settings->readString(Section, QLatin1String(key), QString::number(fallback)),
-                    fallback);
-        // A size no screen has is a damaged file, not a wish.
-        return value >= 100 && value <= 32767 ? value : fallback;
-    };
-    layout.width = size("FormWidth", current.width);
-    layout.height = size("FormHeight", current.height);
-    return layout;
-}
-
-void Competition::SaveSettings(const WindowLayout &layout)
-{
-    if (!m_settings)
-        return;
-    m_settings->writeString(Section, QStringLiteral("PreviousComp"),
-                            QString::number(CurrentAnlassNr()));
-    m_settings->writeString(Section, QStringLiteral("DBPath"), databasePath);
-    m_settings->writeString(Section, QStringLiteral("WindowState"),
-                            layout.maximized ? QStringLiteral("wsMaximized")
-                                             : QStringLiteral("wsNormal"));
-    m_settings->writeString(Section, QStringLiteral("FormWidth"), QString::number(layout.width));
-    m_settings->writeString(Section, QStringLiteral("FormHeight"), QString::number(layout.height));
-}
-
-void Competition::FormClose(const WindowLayout &layout)
-{
-    try {
-        SaveSettings(layout);
-    } catch (const IniFileError &e) {
-        m_ui.showError(e.message());
-    }
-    m_data.CloseDatabase();
-    m_settings.reset();
+    return true;
 }
 
 void Competition::reportOpenFailure()
@@ -173,7 +81,7 @@ void Competition::reportOpenFailure()
     m_reportedOpenError = error;
     m_ui.showError(
         QStringLiteral("Die Datenbank im Verzeichnis %1 kann nicht geöffnet werden.\n%2")
-            .arg(QDir::toNativeSeparators(m_data.ChooseDatabaseDirectory(databasePath)), error));
+            .arg(QDir::toNativeSeparators(m_data.ChooseDatabaseDirectory(m_databasePath)), error));
 }
 
 void Competition::OpenEvent(int anlassNr)
@@ -189,7 +97,7 @@ void Competition::OpenEvent(int anlassNr)
     try {
         BusyCursor busy(m_ui);
         if (!m_data.databaseOpen()) {
-            m_data.OpenDatabase(databasePath);
+            m_data.OpenDatabase(m_databasePath);
             if (!m_data.databaseOpen()) {
                 busy.restore();
                 reportOpenFailure();
@@ -199,17 +107,14 @@ void Competition::OpenEvent(int anlassNr)
             m_reportedOpenError.clear();
         }
         if (std::optional<EventRow> row = m_data.ReadEvent(anlassNr)) {
-            m_data.CurrentAnlassNr = anlassNr;
+            m_eventNr = anlassNr;
             m_event = row;
             RefreshParticipants();
             CopyStartNumbersToTeams();
             announce();
             ApplyAutoRankLayout(m_event->AutoRangBerechnung);
-            m_ranking->RefreshFinishedCounts(m_event->AutoRangBerechnung);
-            // A rank list run proposed just now may have left the event.
-            if (m_event)
-                m_ranking->RefreshAddGameFinishedCounts(m_event->AutoRangBerechnung
-                                                        && m_event->Zusatzspiel);
+            RefreshFinishedCounts(m_event->AutoRangBerechnung);
+            RefreshAddGameFinishedCounts(m_event->AutoRangBerechnung && m_event->Zusatzspiel);
         }
     } catch (...) {
         if (!announced)
@@ -299,7 +204,7 @@ void Competition::MenuItemClick()
 {
     if (m_data.databaseOpen())
         return;
-    m_data.OpenDatabase(databasePath);
+    m_data.OpenDatabase(m_databasePath);
     if (!m_data.databaseOpen()) {
         reportOpenFailure();
         return;
@@ -332,11 +237,13 @@ void Competition::DeleteEvent()
     forgetEvent();
 }
 
-void Competition::ReopenDatabase()
+void Competition::ReopenDatabase(int eventNr)
 {
+    if (eventNr != 0)
+        m_eventNr = eventNr;
     BusyCursor busy(m_ui);
     m_data.CloseDatabase();
-    m_data.OpenDatabase(databasePath);
+    m_data.OpenDatabase(m_databasePath);
     if (!m_data.databaseOpen()) {
         busy.restore();
         forgetEvent();
@@ -365,14 +272,55 @@ void Competition::forgetEvent()
     Q_EMIT eventChanged();
 }
 
-void Competition::setFinishedCounts(const QStringList &lines)
+void Competition::setCurrentEvent(const EventRow &row)
 {
-    m_finishedCounts = lines;
-    Q_EMIT finishedCountsChanged();
+    m_eventNr = row.AnlassNr;
+    m_event = row;
 }
 
-void Competition::setAddGameFinishedCounts(const QStringList &lines)
+void Competition::RefreshFinishedCounts(bool show)
 {
-    m_addGameFinishedCounts = lines;
+    refreshCounts(show, false);
+}
+
+void Competition::RefreshAddGameFinishedCounts(bool show)
+{
+    refreshCounts(show, true);
+}
+
+void Competition::refreshCounts(bool show, bool additionalGame)
+{
+    QStringList &lines = additionalGame ? m_addGameFinishedCounts : m_finishedCounts;
+    lines.clear();
+    // A new pass supersedes what the last one of its game proposed and nobody answered yet.
+    m_proposals.removeIf(
+        [additionalGame](const RankListProposal &p) { return p.additionalGame == additionalGame; });
+    QList<RankListProposal> proposals;
+    if (show) {
+        try {
+            const QHash<int, int> counts =
+                m_data.NumberOfTeamsPerCategory(CurrentAnlassNr(), additionalGame);
+            for (const CategoryRow &category : m_data.Categories()) {
+                const int count = counts.value(category.KatNr);
+                lines << QString::number(count) + QStringLiteral(" : ") + category.KatBez;
+                if (m_mainWindowShown && m_event && m_event->RangBerNachTeams <= count)
+                    proposals.append({category.KatNr, category.KatBez, count, additionalGame});
+            }
+        } catch (const DatabaseError &) {
+            // Counting is a side show of the action that changed the flags: an error here ends
+            // the pass quietly with the lines found so far.
+        }
+    }
     Q_EMIT finishedCountsChanged();
+    if (proposals.isEmpty())
+        return;
+    m_proposals += proposals;
+    Q_EMIT rankListProposed();
+}
+
+std::optional<RankListProposal> Competition::takeRankListProposal()
+{
+    if (m_proposals.isEmpty())
+        return std::nullopt;
+    return m_proposals.takeFirst();
 }

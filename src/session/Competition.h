@@ -1,7 +1,7 @@
 #pragma once
 
-#include "session/DataLocation.h"
 #include "data/Rows.h"
+#include "session/DataLocation.h"
 
 #include <QList>
 #include <QObject>
@@ -13,26 +13,24 @@
 
 class DataLibrary;
 class UserInterface;
-class IniFile;
-class Entries;
-class StartNumbers;
-class FinishedStatus;
-class Ranking;
-class Scorecards;
 class Safeguard;
 
-// The size and state of the main window as the settings file keeps them.
-struct WindowLayout
+// A category whose finished, unprinted participants reached the event's threshold. The
+// counting pass that finds it only queues it: a front-end that can ask turns it into its
+// question when it is idle, the others never see one.
+struct RankListProposal
 {
-    bool maximized = false;
-    int width = 1006;
-    int height = 719;
+    int KatNr = 0;
+    QString KatBez;
+    int count = 0;
+    bool additionalGame = false;
 };
 
-// The domain side of the main window: the open event and the state every window reads
-// (CurrentAnlassNr lives in the data module, so that its queries see it), the settings,
-// the event lifecycle, and the per-subsystem operations, reachable from here. The widgets
-// only show what this object holds and forward the operator's commands to it.
+// The session on one database: the open event in one place (its number and its row), the
+// participant list and the counts every view reads, the user-interface port and the
+// safeguard of the data. Every front-end (the main window, the companion, the live server)
+// drives the domain through it, and the subsystems build their services from it where they
+// need them. Views follow it through its signals.
 class Competition : public QObject
 {
     Q_OBJECT
@@ -46,29 +44,28 @@ public:
 
     DataLibrary &data() { return m_data; }
     UserInterface &ui() { return m_ui; }
-    Entries &entries() { return *m_entries; }
-    StartNumbers &startNumbers() { return *m_startNumbers; }
-    FinishedStatus &finishedStatus() { return *m_finishedStatus; }
-    Ranking &ranking() { return *m_ranking; }
-    Scorecards &scorecards() { return *m_scorecards; }
     Safeguard &safeguard() { return *m_safeguard; }
 
-    int CurrentAnlassNr() const;
-    bool mainWindowShown = false;
-    QString databasePath;
-    bool EntryMode = false;
+    // The open event's number; it outlives the event's deletion, so that the settings still
+    // name the event last worked on.
+    int CurrentAnlassNr() const { return m_eventNr; }
 
-    // Start-up: settings file, database, previous event. The window applies the layout.
-    // Without a location the settings and the default database are in the data module's
-    // data directory, as tests set it.
+    // Proposals are queued only while the operator's main window is up.
+    bool mainWindowShown() const { return m_mainWindowShown; }
+    void setMainWindowShown(bool shown) { m_mainWindowShown = shown; }
+    // While teams are entered from the team overview, a saved team is entered as well.
+    bool entryMode() const { return m_entryMode; }
+    void setEntryMode(bool on) { m_entryMode = on; }
+
+    // Where the database lives. Without a location it is the data module's data directory,
+    // as tests set it.
     void setDataLocation(const DataLocation &location);
-    void OpenSettings(const QString &iniPath);
-    IniFile *settingsFile() const { return m_settings.get(); }
-    void FormCreate();
-    WindowLayout RestoreWindowLayout(const WindowLayout &current) const;
-    void SaveSettings(const WindowLayout &layout);
-    void FormShow() { mainWindowShown = true; }
-    void FormClose(const WindowLayout &layout); // SaveSettings, then CloseDatabase
+    bool PrepareDataLocation(); // true when it made the default database now
+    QString databasePath() const { return m_databasePath; }
+    void setDatabasePath(const QString &path) { m_databasePath = path; }
+    // Opens the database at path and says in the status line where the data lives; false,
+    // reported once, when it cannot be opened.
+    bool OpenDatabase(const QString &path, bool created = false);
 
     // The event cursor: the open event, or nothing (none opened yet, or deleted).
     const std::optional<EventRow> &event() const { return m_event; }
@@ -76,6 +73,8 @@ public:
     bool hasAutoRank() const { return m_event && m_event->AutoRangBerechnung; }
 
     void OpenEvent(int anlassNr);
+    // Moves the cursor to an event just stored, before OpenEvent rereads its lists.
+    void setCurrentEvent(const EventRow &row);
     void CopyStartNumbersToTeams();
     void RefreshParticipants();
     // After a change to one participant (entered, results saved): rereads its row alone and
@@ -84,8 +83,9 @@ public:
     void MenuItemClick();
     void DeleteEvent();
     // After the files were replaced under the connection (a restore): opens the database
-    // anew and the open event again, or the lowest-numbered one when it is gone.
-    void ReopenDatabase();
+    // anew and the event eventNr (by default the open one) again, or the lowest-numbered one
+    // when it is gone.
+    void ReopenDatabase(int eventNr = 0);
 
     // The finished-team counter and its reset menu item follow the open event's automatic
     // rank lists; the main window shows what this holds.
@@ -96,21 +96,26 @@ public:
     const QList<ParticipantRow> &participants() const { return m_participants; }
     int participantIndex(int teamNr) const; // -1 when not listed
 
-    // Lines of the two count lists ("count : KatBez").
+    // The per-category counts of finished, unprinted participants ("count : KatBez"), for the
+    // main game and the additional game. With show false the list is emptied. A category
+    // that reached the event's threshold is queued as a proposal; the pass replaces the
+    // proposals of its game that are still waiting.
+    void RefreshFinishedCounts(bool show);
+    void RefreshAddGameFinishedCounts(bool show);
     QStringList finishedCounts() const { return m_finishedCounts; }
     QStringList addGameFinishedCounts() const { return m_addGameFinishedCounts; }
-    void setFinishedCounts(const QStringList &lines);
-    void setAddGameFinishedCounts(const QStringList &lines);
+
+    // The oldest waiting proposal, taken off the queue; none when nothing waits.
+    std::optional<RankListProposal> takeRankListProposal();
+    bool hasRankListProposal() const { return !m_proposals.isEmpty(); }
+    // A Yes ends the pass that proposed: what it queued besides is not asked any more.
+    void dropRankListProposals() { m_proposals.clear(); }
 
     // Puts the participant grid back on its first row.
     void goToFirstRow() { Q_EMIT firstRowRequested(); }
 
     // The one report of a database that could not be opened, instead of an empty window.
     void reportOpenFailure();
-
-private:
-    bool PrepareDataLocation(); // true when it made the default database now
-    QString dataLocationNote(bool created) const;
 
 Q_SIGNALS:
     // Before the participant list is replaced: the last moment its old rows can be read.
@@ -128,24 +133,27 @@ Q_SIGNALS:
     void autoRankLayoutChanged(bool on);
     // A one-line note for the status bar, such as where the data lives.
     void statusMessage(const QString &text);
+    // A proposal was queued; connect it queued, so that the question waits for the loop.
+    void rankListProposed();
 
 private:
+    QString dataLocationNote(bool created) const;
+    void refreshCounts(bool show, bool additionalGame);
+    void forgetEvent();
+
     DataLibrary &m_data;
     UserInterface &m_ui;
+    std::unique_ptr<Safeguard> m_safeguard;
     std::optional<DataLocation> m_location;
-    std::unique_ptr<IniFile> m_settings;
+    QString m_databasePath;
+    int m_eventNr = 0;
     std::optional<EventRow> m_event;
+    bool m_mainWindowShown = false;
+    bool m_entryMode = false;
     QList<ParticipantRow> m_participants;
     QStringList m_finishedCounts;
     QStringList m_addGameFinishedCounts;
+    QList<RankListProposal> m_proposals;
     QString m_reportedOpenError;
     bool m_autoRankLayout = false;
-    std::unique_ptr<Entries> m_entries;
-    std::unique_ptr<StartNumbers> m_startNumbers;
-    std::unique_ptr<FinishedStatus> m_finishedStatus;
-    std::unique_ptr<Ranking> m_ranking;
-    std::unique_ptr<Scorecards> m_scorecards;
-    std::unique_ptr<Safeguard> m_safeguard;
-
-    void forgetEvent();
 };

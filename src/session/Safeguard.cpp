@@ -188,6 +188,5 @@ void Safeguard::restore(const Snapshot &snapshot, const QString &caption, int ev
     }
     m_undo = UndoPoint{*before, caption, fingerprint(), eventNr};
     // The event that was open when the command was given, if the restored data hold it.
-    m_competition.data().CurrentAnlassNr = eventNr;
-    m_competition.ReopenDatabase();
+    m_competition.ReopenDatabase(eventNr);
 }

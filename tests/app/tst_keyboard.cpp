@@ -79,7 +79,7 @@ struct Evening
         t.addMember(zwerge, anna);
         t.open(event);
         for (int team : {anna, ben, cleo})
-            t.competition->entries().EnterParticipant(event, team, false, 0);
+            Entries(*t.competition).EnterParticipant(event, team, false, 0);
         forms.create(*t.competition, t.ui);
         t.open(event);
         main().show();
@@ -176,7 +176,7 @@ private Q_SLOTS:
         check(&import);
         HelpWindow help(QString{});
         check(&help);
-        e.t.competition->scorecards().OutputScorecards(false, e.anna);
+        Scorecards(*e.t.competition).OutputScorecards(false, e.anna);
         ReportPreviewDialog preview(e.t.ui.previews.constFirst(), nullptr, e.t.ui);
         check(&preview);
         HistoryDialog history(QStringLiteral("Arnold Anna"), {}, &e.main());
@@ -305,7 +305,7 @@ private Q_SLOTS:
         bool entryMode = false;
         whenOpen([&](QWidget *dialog) {
             mode = e.forms.TeamOverviewForm->overview().mode;
-            entryMode = e.t.competition->EntryMode;
+            entryMode = e.t.competition->entryMode();
             QTest::keyClick(dialog, Qt::Key_Escape);
         });
         press(Qt::Key_Insert);
@@ -412,13 +412,13 @@ private Q_SLOTS:
         bool entryMode = false;
         whenOpen([&](QWidget *dialog) {
             kind = e.forms.TeamForm->kind();
-            entryMode = e.t.competition->EntryMode;
+            entryMode = e.t.competition->entryMode();
             QTest::keyClick(dialog, Qt::Key_Escape);
         });
         press(Qt::Key_N, Qt::ControlModifier);
         QCOMPARE(kind, QLatin1Char('T'));
         QVERIFY(entryMode);
-        QVERIFY(!e.t.competition->EntryMode);
+        QVERIFY(!e.t.competition->entryMode());
     }
 
     void oneParticipantsResultsAtSixPostsByKeys_data()
@@ -475,8 +475,8 @@ private Q_SLOTS:
         ++keys; // Enter on "Ja" in the finished question
         QCOMPARE(e.t.ui.texts(u"yesno"_s).size(), 1);
         QVERIFY(e.t.data.ReadEntry(e.event, team)->Abgeschlossen);
-        QCOMPARE(e.t.data.TotalPoints(team, false, false), 8 + 7.5 * 1.5 + 10 + 6 * 2 + 9 + 5);
-        QCOMPARE(e.t.data.TotalTime(team, false, false), 231.0);
+        QCOMPARE(e.t.data.TotalPoints(e.event, team, false, false), 8 + 7.5 * 1.5 + 10 + 6 * 2 + 9 + 5);
+        QCOMPARE(e.t.data.TotalTime(e.event, team, false, false), 231.0);
         qInfo("keys for one participant's results at six posts: %d", keys);
         QCOMPARE(keys, expected);
     }

@@ -343,7 +343,7 @@ void TestStartup::previousEvent()
     p.start();
     QCOMPARE(p.competition->CurrentAnlassNr(), events.at(opened));
     QVERIFY(p.competition->event().has_value());
-    QVERIFY(p.competition->mainWindowShown);
+    QVERIFY(p.competition->mainWindowShown());
     QVERIFY(p.ui.messages.isEmpty());
 }
 

@@ -103,7 +103,7 @@ private Q_SLOTS:
 
     void logPrintsTheHistory()
     {
-        t->competition->finishedStatus().SetFinished(m_teams.at(1), true, false);
+        FinishedStatus(*t->competition).SetFinished(m_teams.at(1), true, false);
         t->db().exec(QStringLiteral("UPDATE Parcours SET Zeit = 9"));
         const CliRun all = runCli({QStringLiteral("log"), t->databaseDir(),
                                    QStringLiteral("--event"), QString::number(m_event)});

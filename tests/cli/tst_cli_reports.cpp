@@ -84,7 +84,7 @@ struct Fixture
             return true;
         };
         t.ui.answers << false; // do not mark the list as printed
-        t.competition->ranking().RunRankList(false, false, groupList);
+        Ranking(*t.competition).RunRankList(false, false, groupList);
         if (t.ui.previews.size() != 1)
             return {};
         rows = int(t.ui.previews.first().data.rows.size());

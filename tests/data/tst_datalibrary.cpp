@@ -106,7 +106,6 @@ private Q_SLOTS:
         t.addResult(event, p1, beat, 8, 11, 1.5, 3);
         t.addResult(event, p2, cleo, 3, 9, 0, 0);
         t.addResult(other, p1, anna, 100, 100, 100, 100); // another event's results never count
-        t.data.CurrentAnlassNr = event;
 
         const QList<ParticipantRow> rows = t.data.ParticipantList(event);
         QCOMPARE(rows.size(), 2); // member entries are not listed
@@ -135,10 +134,10 @@ private Q_SLOTS:
         QCOMPARE(a.Verein, QStringLiteral("HC Test"));
         // The list's totals are those the single totals give.
         for (const ParticipantRow &r : rows) {
-            QCOMPARE(r.CalcSumOfPoints, t.data.TotalPoints(r.TeamNr, r.IsGroup, false));
-            QCOMPARE(r.CalcSumOfTime, t.data.TotalTime(r.TeamNr, r.IsGroup, false));
-            QCOMPARE(r.CalcSumOfPointsAdd, t.data.TotalPoints(r.TeamNr, r.IsGroup, true));
-            QCOMPARE(r.CalcSumOfTimeAdd, t.data.TotalTime(r.TeamNr, r.IsGroup, true));
+            QCOMPARE(r.CalcSumOfPoints, t.data.TotalPoints(event, r.TeamNr, r.IsGroup, false));
+            QCOMPARE(r.CalcSumOfTime, t.data.TotalTime(event, r.TeamNr, r.IsGroup, false));
+            QCOMPARE(r.CalcSumOfPointsAdd, t.data.TotalPoints(event, r.TeamNr, r.IsGroup, true));
+            QCOMPARE(r.CalcSumOfTimeAdd, t.data.TotalTime(event, r.TeamNr, r.IsGroup, true));
         }
         QVERIFY(t.data.ParticipantList(0).isEmpty());
         // Finished, unprinted per category: Anna and both finished members.
@@ -165,27 +164,25 @@ private Q_SLOTS:
         t.addResult(event, p1, team, 6, 1.5);
         t.addResult(event, p2, team, 8, 2.25);
         t.addResult(other, p1, elsewhere, 5, 5);
-        t.data.CurrentAnlassNr = event;
-        QCOMPARE(t.data.TotalPoints(team, false, false), 14.0);
-        QCOMPARE(t.data.TotalTime(team, false, false), 3.75);
-        QCOMPARE(t.data.TotalPoints(bare, false, false), 0.0);
-        QCOMPARE(t.data.TotalTime(bare, false, true), 0.0);
-        QCOMPARE(t.data.TotalPoints(group, true, false), 14.0);
-        QCOMPARE(t.data.TotalPoints(empty, true, false), 0.0);
-        QCOMPARE(t.data.TotalPoints(far, true, false), 0.0); // members' results only elsewhere
+        QCOMPARE(t.data.TotalPoints(event, team, false, false), 14.0);
+        QCOMPARE(t.data.TotalTime(event, team, false, false), 3.75);
+        QCOMPARE(t.data.TotalPoints(event, bare, false, false), 0.0);
+        QCOMPARE(t.data.TotalTime(event, bare, false, true), 0.0);
+        QCOMPARE(t.data.TotalPoints(event, group, true, false), 14.0);
+        QCOMPARE(t.data.TotalPoints(event, empty, true, false), 0.0);
+        QCOMPARE(t.data.TotalPoints(event, far, true, false), 0.0); // members' results only elsewhere
     }
 
     void nextStartNr()
     {
         TestDatabase t;
         const int event = t.addEvent(QStringLiteral("E"));
-        t.data.CurrentAnlassNr = event;
-        QCOMPARE(t.data.NextStartNr(), 1);
+        QCOMPARE(t.data.NextStartNr(event), 1);
         t.addEntry(event, t.addTeam(QStringLiteral("A"), QStringLiteral("a"), 0), 7);
         t.addEntry(event, t.addTeam(QStringLiteral("B"), QStringLiteral("b"), 0), 2);
         const int g = t.addGroup(QStringLiteral("G"), 0);
         t.addEntry(event, t.addTeam(QStringLiteral("C"), QStringLiteral("c"), 0), 3, false, g);
-        QCOMPARE(t.data.NextStartNr(), 8);
+        QCOMPARE(t.data.NextStartNr(event), 8);
     }
 
     void isTeamInUse()

@@ -105,14 +105,14 @@ private Q_SLOTS:
         const qint64 before = logLines();
         {
             ChangeSource outer(t->db(), QStringLiteral("Posten 3"));
-            t->competition->finishedStatus().SetFinished(m_team, true, false);
+            FinishedStatus(*t->competition).SetFinished(m_team, true, false);
             t->db().exec(QStringLiteral("UPDATE TeamsProAnlass SET RangBerechnet = 1"));
         }
         QCOMPARE(logLines(), before + 1 + 6);
         QCOMPARE(
             t->count(QStringLiteral("SELECT count(*) FROM Protokoll WHERE Quelle = 'Posten 3'")),
             7);
-        t->competition->finishedStatus().SetFinished(m_team, false, false);
+        FinishedStatus(*t->competition).SetFinished(m_team, false, false);
         const QList<HistoryLine> lines = ChangeHistory::read(t->db(), m_event, m_team);
         QCOMPARE(lines.last().source, QStringLiteral("Hauptfenster"));
         QCOMPARE(lines.last().field, QStringLiteral("Fertig"));
@@ -124,7 +124,7 @@ private Q_SLOTS:
     {
         const int kat = t->addCategory(QStringLiteral("Junioren"));
         const int team = t->addTeam(QStringLiteral("Neu"), QStringLiteral("Nina"), kat);
-        t->competition->entries().EnterParticipant(m_event, team, false, 0);
+        Entries(*t->competition).EnterParticipant(m_event, team, false, 0);
         const QList<HistoryLine> lines = ChangeHistory::read(t->db(), m_event, team);
         QCOMPARE(lines.size(), 1);
         QCOMPARE(lines.first().field, QStringLiteral("Startnummer"));
@@ -140,7 +140,7 @@ private Q_SLOTS:
         const int group = t->addGroup(QStringLiteral("Rudel"), kat);
         t->addMember(group, m_team);
         t->addEntry(m_event, group, 0, true);
-        t->competition->startNumbers().DrawStartNumbers();
+        StartNumbers(*t->competition).DrawStartNumbers();
         QCOMPARE(
             t->count(
                 QStringLiteral("SELECT StartNr FROM TeamsProAnlass WHERE TeamNr = %1").arg(m_team)),
@@ -149,7 +149,7 @@ private Q_SLOTS:
             "SELECT count(*) FROM Protokoll WHERE Quelle = 'Startnummern' AND TeamNr = %1");
         QCOMPARE(t->count(logged.arg(group)), 1);
         QCOMPARE(t->count(logged.arg(m_team)), 1); // 4 -> 2: its group's number
-        t->competition->startNumbers().DrawStartNumbers();
+        StartNumbers(*t->competition).DrawStartNumbers();
         QCOMPARE(t->count(logged.arg(m_team)), 1); // an unchanged number is not logged again
     }
 
@@ -161,7 +161,7 @@ private Q_SLOTS:
         t->addMember(group, m_team);
         t->addEntry(m_event, group, 9, true);
         t->db().exec(QStringLiteral("UPDATE Parcours SET Zeit = 31"));
-        t->competition->finishedStatus().SetFinished(group, true, false);
+        FinishedStatus(*t->competition).SetFinished(group, true, false);
         QStringList who;
         for (const HistoryLine &line : ChangeHistory::read(t->db(), m_event, group))
             who << line.participant + QLatin1Char(':') + line.field;

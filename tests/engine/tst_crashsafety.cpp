@@ -41,7 +41,7 @@ void perform(Scenario scenario, const QString &directory, int newTeamNr, Fault f
     ScriptedUserInterface ui;
     ui.defaultAnswer = true;
     Competition competition(data, ui);
-    competition.databasePath = directory;
+    competition.setDatabasePath(directory);
     competition.OpenEvent(EventNr);
     FaultVfs::arm(fault, step);
     try {
@@ -55,7 +55,7 @@ void perform(Scenario scenario, const QString &directory, int newTeamNr, Fault f
             competition.DeleteEvent();
             break;
         case EnterTeam:
-            competition.entries().EnterParticipant(EventNr, newTeamNr, false, 0);
+            Entries(competition).EnterParticipant(EventNr, newTeamNr, false, 0);
             break;
         case SaveResults: {
             ResultSheet sheet(data);

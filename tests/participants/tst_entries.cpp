@@ -33,13 +33,13 @@ private Q_SLOTS:
         const int event = t.addEvent(QStringLiteral("Sommer"));
         const int anna = t.addTeam(QStringLiteral("Muster"), QStringLiteral("Anna"), 0);
         t.open(event);
-        Entries &entries = t.competition->entries();
+        Entries entries(*t.competition);
         entries.EnterParticipant(event, anna, false, 0);
         t.addResult(event, p1, anna, 5, 10); // a result typed in between stays
         entries.EnterParticipant(event, anna, false, 0);
         QCOMPARE(t.count(QStringLiteral("SELECT count(*) FROM TeamsProAnlass")), 1);
         QCOMPARE(rowsOf(t, event), QStringLiteral("%1:%3 %2:%3").arg(p1).arg(p3).arg(anna));
-        QCOMPARE(t.data.TotalPoints(anna, false, false), 5.0);
+        QCOMPARE(t.data.TotalPoints(event, anna, false, false), 5.0);
         const EntryRow entry = *t.data.ReadEntry(event, anna);
         QVERIFY(!entry.IsGroup && entry.GroupNr == 0 && !entry.Abgeschlossen
                 && !entry.ZusatzAbgeschlossen);
@@ -53,7 +53,7 @@ private Q_SLOTS:
         const int event = t.addEvent(QStringLiteral("Sommer"));
         const int anna = t.addTeam(QStringLiteral("Muster"), QStringLiteral("Anna"), 0);
         t.open(event);
-        t.competition->entries().EnterParticipant(event, anna, false, 0);
+        Entries(*t.competition).EnterParticipant(event, anna, false, 0);
         QVERIFY(t.data.ReadEntry(event, anna));
         QCOMPARE(t.count(QStringLiteral("SELECT count(*) FROM Parcours")), 0);
     }
@@ -71,7 +71,7 @@ private Q_SLOTS:
         const int numbered = t.addTeam(QStringLiteral("Eigen"), QStringLiteral("E"), 0, false, 3);
         t.addEntry(event, seven, 7);
         t.open(event);
-        Entries &entries = t.competition->entries();
+        Entries entries(*t.competition);
 
         entries.EnterParticipant(event, fresh, false, 0);
         QCOMPARE(t.data.ReadEntry(event, fresh)->StartNr, 8);
@@ -108,7 +108,7 @@ private Q_SLOTS:
         const int b = t.addTeam(QStringLiteral("B"), QStringLiteral("b"), 0);
         const int c = t.addTeam(QStringLiteral("C"), QStringLiteral("c"), 0);
         t.open(event);
-        Entries &entries = t.competition->entries();
+        Entries entries(*t.competition);
 
         // Entered before it has members: no rows at all.
         entries.EnterParticipant(event, group, true, 0);
@@ -162,7 +162,7 @@ private Q_SLOTS:
                 t.addResult(e, p1, team, 1, 1);
         }
         t.open(event);
-        Entries &entries = t.competition->entries();
+        Entries entries(*t.competition);
 
         t.ui.answers = {false};
         entries.RemoveEntry(group);
@@ -234,7 +234,7 @@ private Q_SLOTS:
             t.addResult(e, p1, ben, 6, 30);
         }
         t.open(event);
-        Entries &entries = t.competition->entries();
+        Entries entries(*t.competition);
         const auto rows = [&](int team) {
             return t.count(QStringLiteral("SELECT count(*) FROM Parcours WHERE AnlassNr = %1 "
                                           "AND TeamNr = %2")
@@ -255,7 +255,7 @@ private Q_SLOTS:
             } else {
                 // The group still counts Anna: its total keeps her points.
                 QCOMPARE(rows(anna), 1);
-                QCOMPARE(t.data.TotalPoints(group, true, false), 14.0);
+                QCOMPARE(t.data.TotalPoints(event, group, true, false), 14.0);
             }
             t.ui.answers = {true};
             entries.RemoveEntry(groupFirst ? anna : group);
@@ -293,13 +293,13 @@ private Q_SLOTS:
                 .arg(b));
         t.ui.answers = {true};
         QVERIFY_THROWS_EXCEPTION(DatabaseError,
-                                 t.competition->entries().RemoveSelectedEntries({group, b}));
+                                 Entries(*t.competition).RemoveSelectedEntries({group, b}));
         QCOMPARE(t.count(QStringLiteral("SELECT count(*) FROM TeamsProAnlass")), 3);
         QCOMPARE(t.count(QStringLiteral("SELECT count(*) FROM Parcours")), 2);
 
         t.db().exec(QStringLiteral("DROP TRIGGER refuse"));
         t.ui.answers = {true};
-        t.competition->entries().RemoveSelectedEntries({group, b});
+        Entries(*t.competition).RemoveSelectedEntries({group, b});
         QCOMPARE(t.ui.texts(QStringLiteral("yesno")).size(), 2); // one question per command
         QCOMPARE(t.count(QStringLiteral("SELECT count(*) FROM TeamsProAnlass")), 0);
         QCOMPARE(t.count(QStringLiteral("SELECT count(*) FROM Parcours")), 0);

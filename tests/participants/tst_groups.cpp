@@ -209,7 +209,7 @@ private Q_SLOTS:
         Fixture f;
         const int group = f.t.addGroup(QStringLiteral("Wirbelwinde"), f.kat);
         f.groups.AddMemberships(group, {QString::number(f.teams[0]), QString::number(f.teams[1])});
-        f.t.competition->entries().EnterParticipant(f.event, f.teams[0], false, 0);
+        Entries(*f.t.competition).EnterParticipant(f.event, f.teams[0], false, 0);
 
         f.t.ui.answers = {false};
         QCOMPARE(f.groups.EnterGroup(group, true), QString());
@@ -294,7 +294,7 @@ private Q_SLOTS:
         const int group = f.t.addGroup(QStringLiteral("Wirbelwinde"), f.kat);
         f.groups.AddMemberships(group, {QString::number(f.teams[0])});
         // Entered in an event that is not the open one; its members have result rows there.
-        f.t.competition->entries().EnterGroup(other, group, f.groups.MemberNrs(group));
+        Entries(*f.t.competition).EnterGroup(other, group, f.groups.MemberNrs(group));
         QCOMPARE(f.entries(), 2);
 
         f.t.ui.answers = {true};

@@ -66,7 +66,7 @@ private Q_SLOTS:
     {
         Fixture f;
         f.t.ui.answers = {true};
-        QVERIFY(f.t.competition->startNumbers().NewStrNrBtnClick());
+        QVERIFY(StartNumbers(*f.t.competition).NewStrNrBtnClick());
         QCOMPARE(f.t.ui.texts(QStringLiteral("yesno")),
                  QStringList{QStringLiteral("Wollen Sie wirklich die Startnummern aller Teams und "
                                             "Gruppen dieses Anlasses neu vergeben?")});
@@ -110,7 +110,7 @@ private Q_SLOTS:
         QSet<QString> orders;
         for (int run = 0; run < 4; ++run) {
             t.ui.answers = {true};
-            t.competition->startNumbers().NewStrNrBtnClick();
+            StartNumbers(*t.competition).NewStrNrBtnClick();
             QStringList order;
             QSet<int> numbers;
             for (int team : teams) {
@@ -137,7 +137,7 @@ private Q_SLOTS:
                            "'gesperrt'); END")
                 .arg(f.members.at(1)));
         f.t.ui.answers = {true};
-        QVERIFY_THROWS_EXCEPTION(DatabaseError, f.t.competition->startNumbers().NewStrNrBtnClick());
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, StartNumbers(*f.t.competition).NewStrNrBtnClick());
         QCOMPARE(f.numbers(), before);
         QCOMPARE(f.t.count(QStringLiteral("SELECT count(*) FROM Team WHERE RandomNum <> 0")), 0);
         QCOMPARE(f.t.ui.busyDepth, 0);
@@ -147,11 +147,11 @@ private Q_SLOTS:
     {
         Fixture f;
         f.t.ui.answers = {false};
-        QVERIFY(!f.t.competition->startNumbers().ClearStrNrBtnClick());
+        QVERIFY(!StartNumbers(*f.t.competition).ClearStrNrBtnClick());
         QCOMPARE(f.entryNr(f.solo1), 40);
 
         f.t.ui.answers = {true};
-        QVERIFY(f.t.competition->startNumbers().ClearStrNrBtnClick());
+        QVERIFY(StartNumbers(*f.t.competition).ClearStrNrBtnClick());
         QCOMPARE(
             f.t.ui.texts(QStringLiteral("yesno")).last(),
             QStringLiteral(
@@ -180,7 +180,7 @@ private Q_SLOTS:
         t.addEntry(event, shared, 0, false, first, true);
         t.open(event);
         t.ui.answers = {true};
-        t.competition->startNumbers().NewStrNrBtnClick();
+        StartNumbers(*t.competition).NewStrNrBtnClick();
         // The member's own number is 1; the groups follow as 2 and 3 in a drawn order, and the
         // group numbered last gives the member its number.
         const int a = t.data.ReadEntry(event, first)->StartNr;
@@ -201,16 +201,16 @@ private Q_SLOTS:
             QVERIFY2(plan.text(3).contains(QStringLiteral("AnlassStartNr")),
                      qPrintable(plan.text(3)));
         }
-        QCOMPARE(f.t.data.NextStartNr(), 44);
+        QCOMPARE(f.t.data.NextStartNr(f.event), 44);
 
         // A database made before the index existed opens and numbers as before.
         f.t.db().exec(QStringLiteral("DROP INDEX db_TeamsProAnlass.AnlassStartNr"));
         f.t.data.OpenDatabase(f.t.databaseDir());
         QVERIFY(f.t.data.databaseOpen());
         f.t.open(f.event);
-        QCOMPARE(f.t.data.NextStartNr(), 44);
+        QCOMPARE(f.t.data.NextStartNr(f.event), 44);
         f.t.ui.answers = {true};
-        QVERIFY(f.t.competition->startNumbers().NewStrNrBtnClick());
+        QVERIFY(StartNumbers(*f.t.competition).NewStrNrBtnClick());
         QCOMPARE(f.entryNr(f.group), 6);
     }
 
@@ -226,7 +226,7 @@ private Q_SLOTS:
         t.addEntry(event, group, 6, true);
         t.open(event);
         t.ui.answers = {true};
-        t.competition->startNumbers().NewStrNrBtnClick();
+        StartNumbers(*t.competition).NewStrNrBtnClick();
         QCOMPARE(t.data.ReadEntry(event, solo)->StartNr, 1);
         QCOMPARE(t.data.ReadEntry(event, group)->StartNr, 2);
         QCOMPARE(t.data.ReadTeam(member)->StartNr, 2);

@@ -209,7 +209,7 @@ private Q_SLOTS:
     void entryModeEntersEachTeamAndProposesTheNextNumber()
     {
         Fixture f;
-        f.t.competition->EntryMode = true;
+        f.t.competition->setEntryMode(true);
         TeamEditor editor(*f.t.competition);
         editor.PrepareRecord();
         QVERIFY(editor.printOnSaveEnabled());

@@ -177,7 +177,7 @@ private Q_SLOTS:
         QCOMPARE(proposed,
                  (QStringList{QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")}));
         QVERIFY(printEnabled);
-        QVERIFY(!p.t.competition->EntryMode);
+        QVERIFY(!p.t.competition->entryMode());
         QCOMPARE(p.main().participantModel()->rowCount(), 4);
         QCOMPARE(p.t.count(QStringLiteral("SELECT count(*) FROM TeamsProAnlass e JOIN Team t ON "
                                           "t.TeamNr = e.TeamNr WHERE t.Name IN ('Neu', 'Noch') "
@@ -235,7 +235,7 @@ private Q_SLOTS:
         Program p;
         TTeamOverviewForm &o = p.overview();
         QAbstractItemModelTester tester(o.grid()->model());
-        p.t.competition->EntryMode = entryMode;
+        p.t.competition->setEntryMode(entryMode);
         p.t.db().exec(QStringLiteral("UPDATE Team SET RandomNum = 17"));
         auto *print = childOf<QCheckBox>(o, "PrintOnSave");
         print->setChecked(true);
@@ -304,19 +304,19 @@ private Q_SLOTS:
         QCOMPARE(o.currentRow()->TeamNr, p.caduff);
 
         // Editing a group opens the team layout, with the entry mode off while it is open.
-        p.t.competition->EntryMode = true;
+        p.t.competition->setEntryMode(true);
         o.setCurrentTeam(p.group);
         QChar kind;
         bool entryModeInside = true;
         onNextModal([&](QWidget *) {
             kind = p.teamForm().kind();
-            entryModeInside = p.t.competition->EntryMode;
+            entryModeInside = p.t.competition->entryMode();
         });
         QTest::keyClick(o.grid(), Qt::Key_Return);
         QCOMPARE(kind, QLatin1Char('T'));
         QVERIFY(!entryModeInside);
-        QVERIFY(p.t.competition->EntryMode);
-        p.t.competition->EntryMode = false;
+        QVERIFY(p.t.competition->entryMode());
+        p.t.competition->setEntryMode(false);
 
         // Entry mode: Enter enters the row, after the question about the member entered on
         // its own, and says so on the message line; again, it says the group is in already.

@@ -49,7 +49,20 @@ struct AutoField : RankFixture
         t.ui.clear();
     }
 
-    Ranking &ranking() { return t.competition->ranking(); }
+    Ranking &ranking() { return m_ranking; }
+    Ranking m_ranking{*t.competition};
+
+    // A counting pass, then what the main window does once it is idle again.
+    void refreshCounts(bool show)
+    {
+        t.competition->RefreshFinishedCounts(show);
+        m_ranking.AnswerRankListProposals();
+    }
+    void refreshAddGameCounts(bool show)
+    {
+        t.competition->RefreshAddGameFinishedCounts(show);
+        m_ranking.AnswerRankListProposals();
+    }
 
     QList<bool> marks(const char *column)
     {
@@ -84,7 +97,7 @@ private Q_SLOTS:
 
         RankFixture plain; // without an additional game
         plain.t.open(plain.event);
-        QVERIFY(!plain.t.competition->ranking().FillCategoryChoice().kindEnabled);
+        QVERIFY(!Ranking(*plain.t.competition).FillCategoryChoice().kindEnabled);
     }
 
     void dialogPresetFollowsGame()
@@ -104,7 +117,7 @@ private Q_SLOTS:
         f.t.ui.answers = {true};
         f.ranking().RunRankList(false, false, false);
         f.setFlag(f.a1, "RangBerechnet", false); // one mark back, so that a run would differ
-        f.ranking().RefreshFinishedCounts(true);
+        f.refreshCounts(true);
         const auto table = f.rank();
         const auto marks = f.marks("RangBerechnet");
         const QStringList counts = f.t.competition->finishedCounts();
@@ -215,11 +228,14 @@ private Q_SLOTS:
         f.t.db().exec(u"INSERT INTO Rang (TeamNr) VALUES (1)"_s);
         scriptChoices(f.t.ui, {{0, 0}});
         if (fromProposal) {
-            f.t.competition->mainWindowShown = true;
+            f.t.competition->setMainWindowShown(true);
             f.t.ui.answers = {true};
-            f.ranking().RefreshFinishedCounts(true);
+            f.refreshCounts(true);
             QVERIFY(f.t.ui.texts(u"error"_s).isEmpty());
-            QCOMPARE(f.t.competition->finishedCounts(), QStringList{u"2 : Senioren"_s});
+            // The count is whole: the question came after it, and so did the failed run.
+            QCOMPARE(f.t.competition->finishedCounts(),
+                     (QStringList{u"2 : Senioren"_s, u"1 : Junioren"_s}));
+            QVERIFY(!f.t.competition->hasRankListProposal());
         } else {
             f.ranking().RunRankList(false, false, false);
             QCOMPARE(f.t.ui.texts(u"error"_s).size(), 1);
@@ -234,14 +250,14 @@ private Q_SLOTS:
         f.setFlag(f.a1, "RangBerechnet", true);
         f.setFlag(f.b1, "ZusatzRangBerechnet", true);
         // Before the main window is shown nothing is proposed, whatever the threshold.
-        f.ranking().RefreshFinishedCounts(true);
-        f.ranking().RefreshAddGameFinishedCounts(true);
+        f.refreshCounts(true);
+        f.refreshAddGameCounts(true);
         QCOMPARE(f.t.competition->finishedCounts(),
                  (QStringList{u"1 : Senioren"_s, u"1 : Junioren"_s}));
         QCOMPARE(f.t.competition->addGameFinishedCounts(),
                  (QStringList{u"2 : Senioren"_s, u"0 : Junioren"_s}));
         QVERIFY(f.t.ui.messages.isEmpty());
-        f.ranking().RefreshFinishedCounts(false);
+        f.refreshCounts(false);
         QVERIFY(f.t.competition->finishedCounts().isEmpty());
     }
 
@@ -267,12 +283,12 @@ private Q_SLOTS:
         QFETCH(QStringList, asked);
         AutoField f(threshold);
         f.setFlag(f.b1, "ZusatzAbgeschlossen", false);
-        f.t.competition->mainWindowShown = true;
+        f.t.competition->setMainWindowShown(true);
         f.t.ui.answers = QList<bool>(asked.size(), false);
         if (additionalGame)
-            f.ranking().RefreshAddGameFinishedCounts(true);
+            f.refreshAddGameCounts(true);
         else
-            f.ranking().RefreshFinishedCounts(true);
+            f.refreshCounts(true);
         QCOMPARE(f.t.ui.texts(), asked);
         // After a No the pass goes on: every category is listed.
         QCOMPARE((additionalGame ? f.t.competition->addGameFinishedCounts()
@@ -284,15 +300,18 @@ private Q_SLOTS:
     void yesEndsThePass()
     {
         AutoField f(0);
-        f.t.competition->mainWindowShown = true;
+        f.t.competition->setMainWindowShown(true);
         f.t.ui.answers = {true};
-        f.ranking().RefreshFinishedCounts(true); // the dialog is cancelled
+        f.refreshCounts(true); // the dialog is cancelled
         QCOMPARE(f.t.ui.texts(), QStringList{proposal(u"Senioren"_s)});
         QCOMPARE(f.t.ui.rankListChoices.size(), 1);
         // The dialog opens on the category proposed, not on every category.
         QCOMPARE(f.t.ui.rankListChoices[0].categoryText(), u"Senioren"_s);
         QCOMPARE(f.t.ui.rankListChoices[0].withPrinted, false);
-        QCOMPARE(f.t.competition->finishedCounts(), QStringList{u"2 : Senioren"_s});
+        // Junioren were proposed by the same pass: not asked after the Yes, but counted.
+        QCOMPARE(f.t.competition->finishedCounts(),
+                 (QStringList{u"2 : Senioren"_s, u"1 : Junioren"_s}));
+        QVERIFY(!f.t.competition->hasRankListProposal());
     }
 
     // "Auch bereits gedruckte Teams" in automatic mode: every finished participant, numbered
@@ -331,7 +350,7 @@ private Q_SLOTS:
             return true;
         };
         f.t.ui.answers = {false}; // the next list is not confirmed
-        f.t.competition->ranking().RunRankList(false, false, false);
+        Ranking(*f.t.competition).RunRankList(false, false, false);
         QCOMPARE(f.t.ui.previews.size(), 1);
         const Report::ReportDocument &list = f.t.ui.previews.first();
         QStringList shown;
@@ -348,10 +367,10 @@ private Q_SLOTS:
     void nestedRuns()
     {
         AutoField f(1, true, false);
-        f.t.competition->mainWindowShown = true;
+        f.t.competition->setMainWindowShown(true);
         scriptChoices(f.t.ui, {{f.katA, 0}, {f.katB, 0}});
         f.t.ui.answers = {true, true, true, true};
-        f.ranking().RefreshFinishedCounts(true);
+        f.refreshCounts(true);
         QCOMPARE(f.t.ui.texts(),
                  (QStringList{proposal(u"Senioren"_s), ConfirmPrinted, proposal(u"Junioren"_s),
                               ConfirmPrinted}));
@@ -383,7 +402,7 @@ private Q_SLOTS:
             f.setFlag(nr, column, true);
             f.setFlag(nr, other, true);
         }
-        f.t.competition->mainWindowShown = true;
+        f.t.competition->setMainWindowShown(true);
         const QString question =
             (additionalGame ? u"Wollen Sie wirklich alle Teams des Zusatzanlasses, die auf einer "
                               "Rangliste gedruckt wurden, als ungedruckt markieren?"_s
@@ -396,6 +415,7 @@ private Q_SLOTS:
                 f.ranking().ResetAddItemClick();
             else
                 f.ranking().ResetItemClick();
+            f.ranking().AnswerRankListProposals(); // as the idle main window does
         };
         f.t.ui.answers = {false};
         resetClick();

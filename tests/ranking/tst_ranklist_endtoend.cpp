@@ -48,7 +48,7 @@ struct Evening
         event = t.addEvent(u"Sommerfest"_s, u"Punkte/Zeit"_s, 1, 2, false, 0, true, u"Plausch"_s);
         t.open(event);
 
-        Entries &entries = t.competition->entries();
+        Entries entries(*t.competition);
         const auto team = [&](const char *name, const char *vorname, int katNr) {
             const int nr =
                 t.addTeam(QString::fromUtf8(name), QString::fromUtf8(vorname), katNr, true);
@@ -75,7 +75,7 @@ struct Evening
         type(wirbel,
              {Typed{5, 15, 2, 3}, Typed{4, 15, 2, 3}, Typed{6, 10, 0, 0}, Typed{4, 10, 0, 0}});
 
-        FinishedStatus &status = t.competition->finishedStatus();
+        FinishedStatus status(*t.competition);
         for (int nr : {amsel, buch, dorn, fink, wirbel})
             status.SetFinished(nr, true, true);
         for (int nr : {amsel, buch, fink, wirbel})
@@ -112,7 +112,7 @@ struct Evening
             return true;
         };
         t.ui.previews.clear();
-        t.competition->ranking().RunRankList(false, false, groupList);
+        Ranking(*t.competition).RunRankList(false, false, groupList);
         QStringList lines;
         if (t.ui.previews.size() != 1)
             return {u"no preview"_s};

@@ -61,7 +61,7 @@ QStringList runRankList(GeneratedEvent &g, int katNr, const Choice &choice)
     };
     ui.answers = {false}; // in automatic mode: do not mark the list as printed
     ui.defaultAnswer = false;
-    g.t.competition->ranking().RunRankList(false, false, choice.groupList);
+    Ranking(*g.t.competition).RunRankList(false, false, choice.groupList);
     if (ui.previews.size() != 1)
         return {u"no preview"_s};
     QStringList lines;

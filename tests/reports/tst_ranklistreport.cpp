@@ -56,7 +56,8 @@ struct ListFixture
         s.exec();
     }
 
-    RankListReport &report() { return t.competition->ranking().report(); }
+    RankListReport &report() { return m_ranking.report(); }
+    Ranking m_ranking{*t.competition};
 
     QStringList column(const QString &name)
     {

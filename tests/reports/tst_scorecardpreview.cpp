@@ -36,7 +36,7 @@ private Q_SLOTS:
         for (int i = 1; i <= 20; ++i)
             t.addPost(QStringLiteral("Posten %1").arg(i));
         t.open(event);
-        t.competition->scorecards().OutputScorecards(false, 0);
+        Scorecards(*t.competition).OutputScorecards(false, 0);
         QCOMPARE(t.ui.previews.size(), 1);
 
         ReportPreviewDialog dialog(t.ui.previews.first(), nullptr, t.ui);
@@ -70,7 +70,7 @@ private Q_SLOTS:
     {
         TestDatabase t;
         t.open(t.addEvent(QStringLiteral("Sommerplausch")));
-        t.competition->scorecards().OutputScorecards(false, 0);
+        Scorecards(*t.competition).OutputScorecards(false, 0);
         QCOMPARE(t.ui.previews.size(), 1);
         ReportPreviewDialog dialog(t.ui.previews.first(), nullptr, t.ui);
         QTemporaryDir dir;

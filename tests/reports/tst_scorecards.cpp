@@ -64,7 +64,8 @@ struct Fixture
         t.open(event);
     }
 
-    Scorecards &cards() { return t.competition->scorecards(); }
+    Scorecards &cards() { return m_cards; }
+    Scorecards m_cards{*t.competition};
 };
 
 const QString Group = QStringLiteral("Bewertungsbogen für: Gruppe Wirbelwinde");

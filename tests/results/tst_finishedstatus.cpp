@@ -40,7 +40,7 @@ private Q_SLOTS:
                 .arg(group))
             .exec();
         t.open(event);
-        FinishedStatus &status = t.competition->finishedStatus();
+        FinishedStatus status(*t.competition);
         const auto set = [&](int teamNr, bool value, bool refresh) {
             if (addGame)
                 status.SetAddGameFinished(teamNr, value, refresh);

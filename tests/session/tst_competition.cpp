@@ -213,16 +213,16 @@ private Q_SLOTS:
             return c.participants() == t.data.ParticipantList(event);
         };
 
-        c.entries().EnterParticipant(event, clara, false, 0); // between Ben and Anna
+        Entries(c).EnterParticipant(event, clara, false, 0); // between Ben and Anna
         QVERIFY(sameAsFull());
         QCOMPARE(c.participantIndex(clara), 1);
-        c.entries().EnterGroup(event, group, {gina}); // after everyone, with its member's flag
+        Entries(c).EnterGroup(event, group, {gina}); // after everyone, with its member's flag
         QVERIFY(sameAsFull());
         QCOMPARE(c.participants().last().CalcZusatz, QStringLiteral("Ja"));
         QCOMPARE(inserted.count(), 2);
 
         t.addResult(event, post, anna, 7.5, 12.25);
-        c.finishedStatus().SetFinished(anna, true, false);
+        FinishedStatus(c).SetFinished(anna, true, false);
         c.RefreshParticipant(anna);
         t.addResult(event, post, gina, 3, 4); // counts for the group's row
         c.RefreshParticipant(group);

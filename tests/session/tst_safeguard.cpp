@@ -84,21 +84,21 @@ private Q_SLOTS:
             << F([](TestSafeguard *s) { s->t->competition->DeleteEvent(); });
         QTest::addRow("remove entry")
             << QStringLiteral("Team aus Anlass löschen") << F([](TestSafeguard *s) {
-                   s->t->competition->entries().RemoveEntry(s->m_teams.first());
+                   Entries(*s->t->competition).RemoveEntry(s->m_teams.first());
                });
         QTest::addRow("remove entries")
             << QStringLiteral("Einträge löschen") << F([](TestSafeguard *s) {
-                   s->t->competition->entries().RemoveSelectedEntries(s->m_teams);
+                   Entries(*s->t->competition).RemoveSelectedEntries(s->m_teams);
                });
         QTest::addRow("reset printed")
             << QStringLiteral("Gedruckte zurücksetzen")
-            << F([](TestSafeguard *s) { s->t->competition->ranking().ResetItemClick(); });
+            << F([](TestSafeguard *s) { Ranking(*s->t->competition).ResetItemClick(); });
         QTest::addRow("new start numbers")
             << QStringLiteral("Neue Startnummern")
-            << F([](TestSafeguard *s) { s->t->competition->startNumbers().NewStrNrBtnClick(); });
+            << F([](TestSafeguard *s) { StartNumbers(*s->t->competition).NewStrNrBtnClick(); });
         QTest::addRow("clear start numbers")
             << QStringLiteral("Startnummern auf Null")
-            << F([](TestSafeguard *s) { s->t->competition->startNumbers().ClearStrNrBtnClick(); });
+            << F([](TestSafeguard *s) { StartNumbers(*s->t->competition).ClearStrNrBtnClick(); });
         QTest::addRow("delete group")
             << QStringLiteral("Gruppe löschen")
             << F([](TestSafeguard *s) { Groups(*s->t->competition).DeleteGroup(s->m_group); });
@@ -151,8 +151,8 @@ private Q_SLOTS:
         QVERIFY(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
         blocker.close();
         t->ui.answers = {true, true};
-        t->competition->entries().RemoveEntry(m_teams.at(0));
-        t->competition->entries().RemoveEntry(m_teams.at(1));
+        Entries(*t->competition).RemoveEntry(m_teams.at(0));
+        Entries(*t->competition).RemoveEntry(m_teams.at(1));
         QCOMPARE(entries(), 4);
         QCOMPARE(t->ui.texts(QStringLiteral("error")).size(), 1);
         QVERIFY(t->ui.texts(QStringLiteral("error"))
@@ -198,9 +198,9 @@ private Q_SLOTS:
     void undoIsRefusedAfterALaterChange()
     {
         t->ui.answers = {true};
-        t->competition->entries().RemoveEntry(m_teams.first());
+        Entries(*t->competition).RemoveEntry(m_teams.first());
         QVERIFY(safeguard().canUndo());
-        t->competition->finishedStatus().SetFinished(m_teams.last(), false, false);
+        FinishedStatus(*t->competition).SetFinished(m_teams.last(), false, false);
         QVERIFY(!safeguard().canUndo());
         safeguard().UndoItemClick();
         QCOMPARE(entries(), 5);
@@ -216,7 +216,7 @@ private Q_SLOTS:
     void undoIsRefusedAfterAPostsSave()
     {
         t->ui.answers = {true};
-        t->competition->entries().RemoveEntry(m_teams.first());
+        Entries(*t->competition).RemoveEntry(m_teams.first());
         QVERIFY(safeguard().canUndo());
         PostSaveOutcome outcome;
         std::thread judge([&] {

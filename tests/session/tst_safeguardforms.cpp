@@ -96,7 +96,7 @@ private Q_SLOTS:
         Window w;
         QVERIFY(QTest::qWaitForWindowActive(w.main()));
         w.t.ui.answers = {true};
-        w.t.competition->entries().RemoveEntry(w.teams.first());
+        Entries(*w.t.competition).RemoveEntry(w.teams.first());
         w.t.db().exec(
             QStringLiteral("UPDATE Parcours SET Punkte = 8 WHERE TeamNr = %1").arg(w.teams.last()));
         w.openEventMenu();

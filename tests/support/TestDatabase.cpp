@@ -16,7 +16,7 @@ TestDatabase::TestDatabase()
     if (!data.databaseOpen())
         qFatal("test database: %s", qPrintable(data.lastOpenError()));
     competition = std::make_unique<Competition>(data, ui);
-    competition->databasePath = databaseDir();
+    competition->setDatabasePath(databaseDir());
 }
 
 QString TestDatabase::databaseDir() const

@@ -1,5 +1,5 @@
 #include "app/ui/MainForm.h"
-
+#include "app/Shell.h"
 #include "session/Competition.h"
 #include "app/ExternalChanges.h"
 #include "session/Guard.h"
@@ -49,6 +49,7 @@
 #include <QLocale>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QPrintDialog>
 #include <QScreen>
 #include <QScrollBar>
@@ -121,7 +122,9 @@ void ParticipantGrid::ExtendSelection()
                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
-TMainForm::TMainForm(Forms &forms) : m_forms(forms), m_competition(*forms.competition)
+TMainForm::TMainForm(Forms &forms)
+    : m_forms(forms), m_competition(*forms.competition),
+      m_shell(std::make_unique<Shell>(*forms.competition))
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(Competition::applicationTitle());
@@ -197,6 +200,9 @@ TMainForm::TMainForm(Forms &forms) : m_forms(forms), m_competition(*forms.compet
     connect(&m_competition, &Competition::finishedCountsChanged, this, &TMainForm::refreshCounts);
     connect(&m_competition, &Competition::firstRowRequested, this, [this] { setCurrentRow(0); });
     connect(&m_competition, &Competition::statusMessage, m_statusFirst, &QLabel::setText);
+    // Queued: the question waits until the action that counted has returned.
+    connect(&m_competition, &Competition::rankListProposed, this, &TMainForm::answerProposals,
+            Qt::QueuedConnection);
     m_externalChanges = new ExternalChanges(
         m_competition.data().db(),
         [] {
@@ -217,8 +223,8 @@ TMainForm::~TMainForm() = default;
 void TMainForm::FormCreate()
 {
     run([this] {
-        m_competition.FormCreate();
-        const WindowLayout layout = m_competition.RestoreWindowLayout({false, width(), height()});
+        m_shell->FormCreate();
+        const WindowLayout layout = m_shell->RestoreWindowLayout({false, width(), height()});
         placeOnScreen({layout.width, layout.height});
         if (layout.maximized)
             setWindowState(windowState() | Qt::WindowMaximized);
@@ -408,9 +414,9 @@ void TMainForm::createMenus()
               [this] { m_forms.DataForm->KategorienItemClick(); });
     master->addSeparator();
     addAction(master, QStringLiteral("Gedruckte Teams in Rangliste zu&rücksetzen"), "ResetItem",
-              [&c] { c.ranking().ResetItemClick(); });
+              [&c] { Ranking(c).ResetItemClick(); });
     addAction(master, QStringLiteral("Gedruckte Teams aus &Zusatzspiel in Rangliste zurücksetzen"),
-              "ResetAddItem", [&c] { c.ranking().ResetAddItemClick(); });
+              "ResetAddItem", [&c] { Ranking(c).ResetAddItemClick(); });
 
     QMenu *print = menuBar()->addMenu(QStringLiteral("&Drucken"));
     print->setObjectName(QStringLiteral("DruckenMenu"));
@@ -421,39 +427,39 @@ void TMainForm::createMenus()
     QMenu *card = print->addMenu(QStringLiteral("&Bewertungsbogen für Team"));
     addAction(card, QStringLiteral("&Vorschau"), "PreviewScorecardItem", [&c, current] {
         if (current() >= 0)
-            c.scorecards().OutputScorecards(false, current());
+            Scorecards(c).OutputScorecards(false, current());
     });
     addAction(card, QStringLiteral("&Drucken"), "PrintScorecardItem", [&c, current] {
         if (current() >= 0)
-            c.scorecards().OutputScorecards(true, current());
+            Scorecards(c).OutputScorecards(true, current());
     });
     card->addSeparator();
     addAction(card, QStringLiteral("&Leeren Bogen drucken"), "PrintEmptyScorecardItem",
-              [&c] { c.scorecards().OutputScorecards(true, 0); });
+              [&c] { Scorecards(c).OutputScorecards(true, 0); });
     addAction(card, QStringLiteral("&Bögen von allen Teams drucken"), "PrintAllScorecardsItem",
-              [&c] { c.scorecards().PrintAllScorecardsItemClick(); });
+              [&c] { Scorecards(c).PrintAllScorecardsItemClick(); });
     QMenu *postCard = print->addMenu(QStringLiteral("Bewertungsbogen für &Posten"));
     addAction(postCard, QStringLiteral("&Vorschau"), "PreviewPostScorecardItem",
-              [&c] { c.scorecards().OutputPostScorecards(false, false); });
+              [&c] { Scorecards(c).OutputPostScorecards(false, false); });
     addAction(postCard, QStringLiteral("&Drucken"), "PrintPostScorecardItem",
-              [&c] { c.scorecards().OutputPostScorecards(true, false); });
+              [&c] { Scorecards(c).OutputPostScorecards(true, false); });
     postCard->addSeparator();
     addAction(postCard, QStringLiteral("&Leeren Bogen drucken"), "PrintEmptyPostScorecardItem",
-              [&c] { c.scorecards().OutputEmptyPostScorecard(); });
+              [&c] { Scorecards(c).OutputEmptyPostScorecard(); });
     addAction(postCard, QStringLiteral("&Bögen von allen Posten drucken"),
               "PrintAllPostScorecardsItem",
-              [&c] { c.scorecards().OutputPostScorecards(true, true); });
+              [&c] { Scorecards(c).OutputPostScorecards(true, true); });
     print->addSeparator();
     QMenu *single = print->addMenu(QStringLiteral("&Einzelrangliste"));
     addAction(single, QStringLiteral("&Vorschau"), "PreviewSingleRankListItem",
-              [&c] { c.ranking().RunRankList(false, false, false); });
+              [&c] { Ranking(c).RunRankList(false, false, false); });
     addAction(single, QStringLiteral("&Drucken"), "PrintSingleRankListItem",
-              [&c] { c.ranking().RunRankList(true, false, false); });
+              [&c] { Ranking(c).RunRankList(true, false, false); });
     QMenu *group = print->addMenu(QStringLiteral("&Gruppenrangliste"));
     addAction(group, QStringLiteral("&Vorschau"), "PreviewRankListItem",
-              [&c] { c.ranking().RunRankList(false, false, true); });
+              [&c] { Ranking(c).RunRankList(false, false, true); });
     addAction(group, QStringLiteral("&Drucken"), "PrintRankListItem",
-              [&c] { c.ranking().RunRankList(true, false, true); });
+              [&c] { Ranking(c).RunRankList(true, false, true); });
     print->addSeparator();
     QMenu *startList = print->addMenu(QStringLiteral("&Startliste"));
     addAction(startList, QStringLiteral("&Vorschau"), "PreviewStartListItem",
@@ -498,20 +504,20 @@ void TMainForm::createGridPopupMenu()
     card->menuAction()->setObjectName(QStringLiteral("Bewertungsbogen1"));
     addAction(card, QStringLiteral("&Vorschau"), "PopupPreviewScorecardItem", [&c, teamNr] {
         if (teamNr() >= 0)
-            c.scorecards().OutputScorecards(false, teamNr());
+            Scorecards(c).OutputScorecards(false, teamNr());
     });
     addAction(card, QStringLiteral("&Drucken"), "PopupPrintScorecardItem", [&c, teamNr] {
         if (teamNr() >= 0)
-            c.scorecards().OutputScorecards(true, teamNr());
+            Scorecards(c).OutputScorecards(true, teamNr());
     });
     m_popup->addSeparator();
     const auto finished = [&c, teamNr](bool addGame, bool value) {
         if (teamNr() < 0)
             return;
         if (addGame)
-            c.finishedStatus().SetAddGameFinished(teamNr(), value, true);
+            FinishedStatus(c).SetAddGameFinished(teamNr(), value, true);
         else
-            c.finishedStatus().SetFinished(teamNr(), value, true);
+            FinishedStatus(c).SetFinished(teamNr(), value, true);
     };
     addAction(m_popup, QStringLiteral("Team ist &fertig"), "TeamIsFinishedItem",
               [finished] { finished(false, true); });
@@ -799,9 +805,9 @@ void TMainForm::RemoveItemClick()
 {
     const QList<int> selected = selectedTeamNrs();
     if (selected.size() > 1) {
-        m_competition.entries().RemoveSelectedEntries(selected);
+        Entries(m_competition).RemoveSelectedEntries(selected);
     } else if (const ParticipantRow *p = currentParticipant()) {
-        m_competition.entries().RemoveEntry(p->TeamNr);
+        Entries(m_competition).RemoveEntry(p->TeamNr);
     }
 }
 
@@ -814,7 +820,7 @@ void TMainForm::DBGrid1DblClick()
     if (!m_forms.TeamResultForm->execFor(participant))
         return;
     ChangeSource source(m_competition.data().db(), ChangeLog::ResultEntry);
-    FinishedStatus &status = m_competition.finishedStatus();
+    FinishedStatus status(m_competition);
     status.SetFinished(participant.TeamNr, m_forms.TeamResultForm->finished(), false);
     if (m_competition.hasAddGame())
         status.SetAddGameFinished(participant.TeamNr, m_forms.TeamResultForm->addGameFinished(),
@@ -855,8 +861,20 @@ void TMainForm::showEvent(QShowEvent *event)
                 fitColumns();
             },
             Qt::QueuedConnection);
-        m_competition.FormShow();
+        m_competition.setMainWindowShown(true);
     }
+}
+
+void TMainForm::answerProposals()
+{
+    if (!m_competition.hasRankListProposal())
+        return;
+    // Never on top of a dialog the operator is busy with: asked once it is closed.
+    if (!isVisible() || QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
+        QTimer::singleShot(300, this, &TMainForm::answerProposals);
+        return;
+    }
+    run([this] { Ranking(m_competition).AnswerRankListProposals(); });
 }
 
 void TMainForm::createFindBar(QWidget *parent)
@@ -933,6 +951,6 @@ void TMainForm::closeEvent(QCloseEvent *event)
     }
     const bool normal =
         !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
-    run([this, normal] { m_competition.FormClose({!normal, width(), height()}); });
+    run([this, normal] { m_shell->FormClose({!normal, width(), height()}); });
     event->accept();
 }

@@ -5,6 +5,7 @@
 #include <QTableView>
 
 #include <functional>
+#include <memory>
 
 class Competition;
 class ParticipantModel;
@@ -16,6 +17,7 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class ExternalChanges;
+class Shell;
 struct Forms;
 struct ParticipantRow;
 
@@ -123,8 +125,12 @@ private:
     void findNext(bool onward);
     void closeFindBar();
 
+    // Asks the rank list proposals the session queued, once no dialog is open.
+    void answerProposals();
+
     Forms &m_forms;
     Competition &m_competition;
+    std::unique_ptr<Shell> m_shell;
     ParticipantModel *m_model = nullptr;
     ExternalChanges *m_externalChanges = nullptr;
     int m_refreshTeamNr = -1; // the current participant while the list is replaced

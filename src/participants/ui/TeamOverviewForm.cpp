@@ -38,11 +38,11 @@ class EntryModeScope
 {
 public:
     EntryModeScope(Competition &competition, bool on)
-        : m_competition(competition), m_saved(competition.EntryMode)
+        : m_competition(competition), m_saved(competition.entryMode())
     {
-        competition.EntryMode = on;
+        competition.setEntryMode(on);
     }
-    ~EntryModeScope() { m_competition.EntryMode = m_saved; }
+    ~EntryModeScope() { m_competition.setEntryMode(m_saved); }
     EntryModeScope(const EntryModeScope &) = delete;
     EntryModeScope &operator=(const EntryModeScope &) = delete;
 
@@ -286,9 +286,9 @@ void TTeamOverviewForm::FormShow()
 {
     Competition &c = *m_forms.competition;
     const bool selecting = m_overview.mode == QLatin1Char('S');
-    if (!c.EntryMode)
+    if (!c.entryMode())
         m_printOnSave->setChecked(false);
-    m_printOnSave->setEnabled(c.EntryMode);
+    m_printOnSave->setEnabled(c.entryMode());
     m_deleteBtn->setText(QStringLiteral("Team &löschen"));
     action(QStringLiteral("ClearStrNrItem"))->setEnabled(!selecting);
     action(QStringLiteral("NewStrNrItem"))->setEnabled(!selecting);
@@ -480,7 +480,7 @@ void TTeamOverviewForm::ImportItemClick()
 void TTeamOverviewForm::ClearStrNrBtnClick()
 {
     guarded(*m_forms.ui, [this] {
-        if (m_forms.competition->startNumbers().ClearStrNrBtnClick())
+        if (StartNumbers(*m_forms.competition).ClearStrNrBtnClick())
             reload();
     });
 }
@@ -488,7 +488,7 @@ void TTeamOverviewForm::ClearStrNrBtnClick()
 void TTeamOverviewForm::NewStrNrBtnClick()
 {
     guarded(*m_forms.ui, [this] {
-        if (m_forms.competition->startNumbers().NewStrNrBtnClick())
+        if (StartNumbers(*m_forms.competition).NewStrNrBtnClick())
             reload();
     });
 }
