@@ -22,18 +22,35 @@ void FinishedStatus::writeFlag(const char *column, int teamNr, bool value)
 
 void FinishedStatus::SetFinished(int teamNr, bool finished, bool refreshGrid)
 {
-    writeFlag("Abgeschlossen", teamNr, finished);
-    if (m_competition.hasAutoRank())
-        m_competition.RefreshFinishedCounts(true);
+    WriteFinished(teamNr, finished);
+    Recount(false);
     if (refreshGrid)
         m_competition.RefreshParticipants();
 }
 
 void FinishedStatus::SetAddGameFinished(int teamNr, bool finished, bool refreshGrid)
 {
-    writeFlag("ZusatzAbgeschlossen", teamNr, finished);
-    m_competition.RefreshAddGameFinishedCounts(m_competition.hasAutoRank()
-                                               && m_competition.hasAddGame());
+    WriteAddGameFinished(teamNr, finished);
+    Recount(true);
     if (refreshGrid)
         m_competition.RefreshParticipants();
+}
+
+void FinishedStatus::WriteFinished(int teamNr, bool finished)
+{
+    writeFlag("Abgeschlossen", teamNr, finished);
+}
+
+void FinishedStatus::WriteAddGameFinished(int teamNr, bool finished)
+{
+    writeFlag("ZusatzAbgeschlossen", teamNr, finished);
+}
+
+void FinishedStatus::Recount(bool additionalGame)
+{
+    if (additionalGame)
+        m_competition.RefreshAddGameFinishedCounts(m_competition.hasAutoRank()
+                                                   && m_competition.hasAddGame());
+    else if (m_competition.hasAutoRank())
+        m_competition.RefreshFinishedCounts(true);
 }

@@ -15,6 +15,13 @@ public:
     // The same for ZusatzAbgeschlossen.
     void SetAddGameFinished(int teamNr, bool finished, bool refreshGrid);
 
+    // The flags alone, for a caller that writes them inside its own transaction and counts
+    // once it is committed.
+    void WriteFinished(int teamNr, bool finished);
+    void WriteAddGameFinished(int teamNr, bool finished);
+    // The counts of the main game or the additional game, as after a change of its flag.
+    void Recount(bool additionalGame);
+
 private:
     void writeFlag(const char *column, int teamNr, bool value);
 

@@ -385,6 +385,12 @@ QStringList ResultSheet::changedMeanwhile(QList<std::pair<int, Field>> &cells) c
 
 void ResultSheet::SaveResults(UserInterface &ui, bool &finished)
 {
+    WriteCells(CellsToSave(ui, finished));
+}
+
+QList<std::pair<int, ResultSheet::Field>> ResultSheet::CellsToSave(UserInterface &ui,
+                                                                   bool &finished) const
+{
     if (AllPointsEntered() && !finished)
         finished = ui.askYesNo(AllPointsQuestion);
     // Only the cells the operator changed are written: a value a post stored while the
@@ -403,11 +409,16 @@ void ResultSheet::SaveResults(UserInterface &ui, bool &finished)
         changed.removeIf(
             [&meanwhile](const std::pair<int, Field> &cell) { return meanwhile.contains(cell); });
     }
-    if (changed.isEmpty())
+    return changed;
+}
+
+void ResultSheet::WriteCells(const QList<std::pair<int, Field>> &cells)
+{
+    if (cells.isEmpty())
         return;
     Transaction transaction(m_data.db());
     ChangeSource source(m_data.db(), ChangeLog::ResultEntry);
-    for (const auto &[i, f] : changed) {
+    for (const auto &[i, f] : cells) {
         const Row &r = m_rows.at(i);
         Statement update(m_data.db(),
                          QStringLiteral("UPDATE Parcours SET %1 = :Value WHERE AnlassNr = "

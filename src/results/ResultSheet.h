@@ -123,6 +123,10 @@ public:
     // opened is overwritten only after a Yes. Rows that have disappeared meanwhile are
     // skipped.
     void SaveResults(UserInterface &ui, bool &finished);
+    // Its two halves, for a caller that stores more in the same transaction: the questions
+    // and the cells they leave to store (asked outside any transaction), then the writes.
+    QList<std::pair<int, Field>> CellsToSave(UserInterface &ui, bool &finished) const;
+    void WriteCells(const QList<std::pair<int, Field>> &cells);
     // The question before overwriting, one line per cell.
     static QString overwriteQuestion(const QStringList &cells);
 

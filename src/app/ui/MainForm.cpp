@@ -817,16 +817,9 @@ void TMainForm::DBGrid1DblClick()
     if (!p)
         return;
     const ParticipantRow participant = *p;
+    // The dialog saved the results with the finished marks and updated the participant's row.
     if (!m_forms.TeamResultForm->execFor(participant))
         return;
-    ChangeSource source(m_competition.data().db(), ChangeLog::ResultEntry);
-    FinishedStatus status(m_competition);
-    status.SetFinished(participant.TeamNr, m_forms.TeamResultForm->finished(), false);
-    if (m_competition.hasAddGame())
-        status.SetAddGameFinished(participant.TeamNr, m_forms.TeamResultForm->addGameFinished(),
-                                  false);
-    // Only this participant changed: its row is updated, not the whole list reread.
-    m_competition.RefreshParticipant(participant.TeamNr);
     setCurrentRow(m_competition.participantIndex(participant.TeamNr));
 }
 

@@ -5,7 +5,7 @@
 #include "session/ui/Forms.h"
 #include "session/ui/HelpWindow.h"
 #include "results/ChangeHistory.h"
-#include "session/Safeguard.h"
+#include "results/ResultEntry.h"
 #include "results/ui/HistoryDialog.h"
 #include "data/DataLibrary.h"
 #include "data/Rows.h"
@@ -282,8 +282,8 @@ void TTeamResultForm::SaveBtnClick()
     }
     bool finished = m_checkBox1->isChecked();
     const bool saved = guarded(ui, [&] {
-        m_forms.competition->safeguard().ResultsEntered();
-        m_sheet->SaveResults(ui, finished);
+        ResultEntry(*m_forms.competition)
+            .SaveParticipant(*m_sheet, m_teamNr, finished, m_checkBox2->isChecked());
     });
     m_checkBox1->setChecked(finished);
     if (saved)
