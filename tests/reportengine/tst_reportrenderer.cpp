@@ -3,7 +3,6 @@
 
 #include <QFontDatabase>
 #include <QPainter>
-#include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -42,7 +41,6 @@ private Q_SLOTS:
     void fontSizeIsTrueOnEveryDevice();
     void fontSizeIsTrueInPdf();
     void arialFallsBackToMetricTwin();
-    void printsAllPagesWithProgressAndCancel();
     void pdfHasPageSizeAndOrientation();
 };
 
@@ -316,35 +314,6 @@ void TestReportRenderer::arialFallsBackToMetricTwin()
     QVERIFY(QFontDatabase::hasFamily(unknown));
     QVERIFY(QFontDatabase::hasFamily(
         Render::ReportRenderer::resolvedFamily(QStringLiteral("Times New Roman"))));
-}
-
-void TestReportRenderer::printsAllPagesWithProgressAndCancel()
-{
-    QTemporaryDir dir;
-    const Render::ReportRenderer renderer(rankListDocument(120));
-    QCOMPARE(renderer.pageCount(), 3);
-
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(dir.filePath(QStringLiteral("printed.pdf")));
-    QList<QPair<int, int>> calls;
-    QVERIFY(renderer.print(&printer, [&calls](int page, int count) {
-        calls.append({page, count});
-        return true;
-    }));
-    QCOMPARE(calls, (QList<QPair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
-    QCOMPARE(pdfPageCount(printer.outputFileName()), 3);
-    QCOMPARE(printer.docName(), renderer.document().title);
-
-    QPrinter cancelled(QPrinter::HighResolution);
-    cancelled.setOutputFormat(QPrinter::PdfFormat);
-    cancelled.setOutputFileName(dir.filePath(QStringLiteral("cancelled.pdf")));
-    calls.clear();
-    QVERIFY(!renderer.print(&cancelled, [&calls](int page, int count) {
-        calls.append({page, count});
-        return page < 2;
-    }));
-    QCOMPARE(calls.size(), 2);
 }
 
 void TestReportRenderer::pdfHasPageSizeAndOrientation()

@@ -2,8 +2,8 @@
 
 #include "app/UserInterface.h"
 #include "reportengine/render/ExportError.h"
-#include "reportengine/render/PrintError.h"
 #include "reportengine/render/ReportRenderer.h"
+#include "reportengine/ui/PrintError.h"
 #include "reportengine/ui/ReportPrinting.h"
 
 #include <QDir>
