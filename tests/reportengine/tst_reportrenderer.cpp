@@ -1,8 +1,11 @@
+#include "reportengine/render/PageSequence.h"
 #include "reportengine/render/ReportRenderer.h"
 #include "support/ReportTestUtil.h"
 
+#include <QBuffer>
 #include <QFontDatabase>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -42,6 +45,7 @@ private Q_SLOTS:
     void fontSizeIsTrueInPdf();
     void arialFallsBackToMetricTwin();
     void pdfHasPageSizeAndOrientation();
+    void pageSequenceAbortsOnlyAnUnfinishedJob();
 };
 
 void TestReportRenderer::pagination_data()
@@ -338,6 +342,34 @@ void TestReportRenderer::pdfHasPageSizeAndOrientation()
     QVERIFY(runTool(QStringLiteral("pdfinfo"), {landscape}).contains(a4Landscape));
     QCOMPARE(pdfPageCount(landscape), wide.pageCount());
     QCOMPARE(wide.pageCount(), 3); // 31 rows below the title, then 37 a page
+}
+
+// A printer's job is discarded through the hook when a batch is cancelled, never after it
+// ended or before it began.
+void TestReportRenderer::pageSequenceAbortsOnlyAnUnfinishedJob()
+{
+    const Render::ReportRenderer report(rankListDocument(120));
+    struct Case
+    {
+        bool add;
+        bool finish;
+        int aborts;
+    };
+    for (const Case &c : {Case{false, false, 0}, Case{true, false, 1}, Case{true, true, 0}}) {
+        QBuffer file;
+        file.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&file);
+        int aborts = 0;
+        {
+            Render::PageSequence pages(&writer, [&aborts] { ++aborts; });
+            if (c.add)
+                QVERIFY(pages.add(report));
+            QCOMPARE(pages.pageCount(), c.add ? 3 : 0);
+            if (c.finish)
+                QVERIFY(pages.finish());
+        }
+        QCOMPARE(aborts, c.aborts);
+    }
 }
 
 QTEST_MAIN(TestReportRenderer)

@@ -15,6 +15,24 @@ namespace {
 
 std::atomic<bool> s_progressShown{true};
 
+// A printer named in a message: a print to a file by the file's name.
+QString printerName(const QPrinter *printer)
+{
+    return printer->outputFileName().isEmpty() ? printer->printerName() : printer->outputFileName();
+}
+
+Render::PrintError cannotOpen(const QPrinter *printer)
+{
+    return Render::PrintError(
+        QStringLiteral("Der Drucker „%1“ konnte nicht geöffnet werden.").arg(printerName(printer)));
+}
+
+Render::PrintError printFailed(const QPrinter *printer)
+{
+    return Render::PrintError(
+        QStringLiteral("Der Druck auf „%1“ ist fehlgeschlagen.").arg(printerName(printer)));
+}
+
 } // namespace
 
 bool ReportPrinting::printPages(const Render::ReportRenderer &renderer, QPrinter *printer,
@@ -22,8 +40,6 @@ bool ReportPrinting::printPages(const Render::ReportRenderer &renderer, QPrinter
 {
     if (!printer)
         throw Render::PrintError(QStringLiteral("Es ist kein Drucker eingerichtet."));
-    const QString printerName =
-        printer->outputFileName().isEmpty() ? printer->printerName() : printer->outputFileName();
 
     int first = 0;
     int last = renderer.pageCount() - 1;
@@ -44,8 +60,7 @@ bool ReportPrinting::printPages(const Render::ReportRenderer &renderer, QPrinter
 
     QPainter painter;
     if (!painter.begin(printer))
-        throw Render::PrintError(
-            QStringLiteral("Der Drucker „%1“ konnte nicht geöffnet werden.").arg(printerName));
+        throw cannotOpen(printer);
     for (int page = first; page <= last; ++page) {
         if (page > first) {
             if (progress && !progress(page - first + 1, count)) {
@@ -55,15 +70,13 @@ bool ReportPrinting::printPages(const Render::ReportRenderer &renderer, QPrinter
             }
             if (!printer->newPage()) {
                 painter.end();
-                throw Render::PrintError(
-                    QStringLiteral("Der Druck auf „%1“ ist fehlgeschlagen.").arg(printerName));
+                throw printFailed(printer);
             }
         }
         renderer.paintPage(&painter, page);
     }
     if (!painter.end())
-        throw Render::PrintError(
-            QStringLiteral("Der Druck auf „%1“ ist fehlgeschlagen.").arg(printerName));
+        throw printFailed(printer);
     return true;
 }
 
@@ -105,8 +118,6 @@ bool ReportPrinting::printBatch(QPrinter *printer, const QString &title, int cou
 {
     if (!printer)
         throw Render::PrintError(QStringLiteral("Es ist kein Drucker eingerichtet."));
-    const QString printerName =
-        printer->outputFileName().isEmpty() ? printer->printerName() : printer->outputFileName();
     const std::unique_ptr<QProgressDialog> dialog = progressDialog(title, parent);
     QProgressDialog &progress = *dialog;
     progress.setMaximum(count);
@@ -122,16 +133,11 @@ bool ReportPrinting::printBatch(QPrinter *printer, const QString &title, int cou
             return false; // the sequence discards the job
         const Report::ReportDocument *document = source(i);
         if (document && !pages.add(Render::ReportRenderer(*document)))
-            throw Render::PrintError(
-                pages.pageCount() == 0
-                    ? QStringLiteral("Der Drucker „%1“ konnte nicht geöffnet werden.")
-                          .arg(printerName)
-                    : QStringLiteral("Der Druck auf „%1“ ist fehlgeschlagen.").arg(printerName));
+            throw pages.pageCount() == 0 ? cannotOpen(printer) : printFailed(printer);
     }
     progress.setValue(count);
     if (!pages.finish())
-        throw Render::PrintError(
-            QStringLiteral("Der Druck auf „%1“ ist fehlgeschlagen.").arg(printerName));
+        throw printFailed(printer);
     return true;
 }
 
