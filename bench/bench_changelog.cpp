@@ -1,4 +1,4 @@
-#include "backup/Snapshots.h"
+#include "engine/Snapshots.h"
 #include "engine/Statement.h"
 #include "engine/Transaction.h"
 #include "support/TestDatabase.h"

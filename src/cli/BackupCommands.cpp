@@ -1,4 +1,4 @@
-#include "backup/Snapshots.h"
+#include "engine/Snapshots.h"
 #include "cli/Cli.h"
 #include "engine/Database.h"
 

@@ -1,8 +1,8 @@
 #include "cli/Cli.h"
 
-#include "app/Competition.h"
-#include "app/DataLocation.h"
-#include "backup/Snapshots.h"
+#include "session/Competition.h"
+#include "session/DataLocation.h"
+#include "engine/Snapshots.h"
 #include "data/DataLibrary.h"
 #include "engine/Database.h"
 #include "engine/DatabaseError.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/UserInterface.h"
+#include "session/UserInterface.h"
 #include "data/Rows.h"
 #include "engine/Transaction.h"
 #include "reportengine/ReportDefinition.h"

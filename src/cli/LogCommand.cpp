@@ -1,4 +1,4 @@
-#include "backup/ChangeHistory.h"
+#include "results/ChangeHistory.h"
 #include "cli/Cli.h"
 #include "engine/Database.h"
 #include "engine/Statement.h"

@@ -1,4 +1,4 @@
-#include "app/Competition.h"
+#include "session/Competition.h"
 #include "cli/Cli.h"
 #include "data/DataLibrary.h"
 #include "reportengine/render/PageSequence.h"

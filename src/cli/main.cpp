@@ -1,4 +1,4 @@
-#include "app/DataLocation.h"
+#include "session/DataLocation.h"
 #include "cli/Cli.h"
 #include "engine/DatabaseError.h"
 

@@ -1,8 +1,8 @@
 #include "event/EventEditor.h"
 
-#include "app/Competition.h"
-#include "app/Guard.h"
-#include "app/UserInterface.h"
+#include "session/Competition.h"
+#include "session/Guard.h"
+#include "session/UserInterface.h"
 #include "data/DataLibrary.h"
 #include "engine/Statement.h"
 #include "engine/Transaction.h"

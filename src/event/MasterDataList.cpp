@@ -1,6 +1,6 @@
 #include "event/MasterDataList.h"
 
-#include "app/UserInterface.h"
+#include "session/UserInterface.h"
 #include "data/DataLibrary.h"
 #include "data/Rows.h"
 #include "engine/Statement.h"

@@ -1,8 +1,8 @@
 #include "participants/Groups.h"
 
-#include "app/Competition.h"
-#include "app/UserInterface.h"
-#include "backup/Safeguard.h"
+#include "session/Competition.h"
+#include "session/UserInterface.h"
+#include "session/Safeguard.h"
 #include "data/DataLibrary.h"
 #include "engine/Statement.h"
 #include "engine/Transaction.h"

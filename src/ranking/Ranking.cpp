@@ -1,9 +1,9 @@
 #include "ranking/Ranking.h"
 
-#include "app/Competition.h"
-#include "app/Guard.h"
-#include "app/UserInterface.h"
-#include "backup/Safeguard.h"
+#include "session/Competition.h"
+#include "session/Guard.h"
+#include "session/UserInterface.h"
+#include "session/Safeguard.h"
 #include "data/DataLibrary.h"
 #include "engine/ChangeLog.h"
 #include "engine/DatabaseError.h"

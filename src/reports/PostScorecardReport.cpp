@@ -1,6 +1,6 @@
 #include "reports/PostScorecardReport.h"
 
-#include "app/Competition.h"
+#include "session/Competition.h"
 #include "reports/ScorecardLayout.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "reports/RankListReport.h"
 
-#include "app/Competition.h"
+#include "session/Competition.h"
 #include "data/DataLibrary.h"
 #include "engine/ChangeLog.h"
 #include "engine/Statement.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Competition.h"
+#include "session/Competition.h"
 
 #include <QString>
 

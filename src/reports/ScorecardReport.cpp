@@ -1,6 +1,6 @@
 #include "reports/ScorecardReport.h"
 
-#include "app/Competition.h"
+#include "session/Competition.h"
 #include "data/DataLibrary.h"
 #include "engine/Statement.h"
 #include "reports/ScorecardLayout.h"

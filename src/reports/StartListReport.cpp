@@ -1,7 +1,7 @@
 #include "reports/StartListReport.h"
 
-#include "app/Competition.h"
-#include "app/UserInterface.h"
+#include "session/Competition.h"
+#include "session/UserInterface.h"
 #include "data/DataLibrary.h"
 #include "engine/Statement.h"
 #include "ranking/Ranking.h"

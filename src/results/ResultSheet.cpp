@@ -1,6 +1,6 @@
 #include "results/ResultSheet.h"
 
-#include "app/UserInterface.h"
+#include "session/UserInterface.h"
 #include "data/DataLibrary.h"
 #include "engine/ChangeLog.h"
 #include "engine/Statement.h"

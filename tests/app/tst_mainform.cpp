@@ -1,5 +1,5 @@
-#include "app/Competition.h"
-#include "app/ui/Forms.h"
+#include "session/Competition.h"
+#include "session/ui/Forms.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/OpenCompForm.h"
 #include "app/ui/ParticipantModel.h"

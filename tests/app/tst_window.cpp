@@ -1,5 +1,5 @@
 #include "app/ui/ElidedLabel.h"
-#include "app/ui/Forms.h"
+#include "session/ui/Forms.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/ParticipantModel.h"
 #include "app/ui/VelundaApplication.h"

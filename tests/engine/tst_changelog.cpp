@@ -1,4 +1,4 @@
-#include "backup/ChangeHistory.h"
+#include "results/ChangeHistory.h"
 #include "engine/ChangeLog.h"
 #include "engine/Database.h"
 #include "engine/DatabaseError.h"

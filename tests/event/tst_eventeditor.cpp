@@ -1,4 +1,4 @@
-#include "app/Competition.h"
+#include "session/Competition.h"
 #include "data/DataLibrary.h"
 #include "event/EventEditor.h"
 #include "support/TestDatabase.h"

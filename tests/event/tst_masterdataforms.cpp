@@ -1,5 +1,5 @@
-#include "app/Competition.h"
-#include "app/ui/Forms.h"
+#include "session/Competition.h"
+#include "session/ui/Forms.h"
 #include "data/DataLibrary.h"
 #include "event/ui/DataForm.h"
 #include "support/TestDatabase.h"

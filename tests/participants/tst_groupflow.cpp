@@ -1,4 +1,4 @@
-#include "app/ui/Forms.h"
+#include "session/ui/Forms.h"
 #include "app/ui/MainForm.h"
 #include "engine/Statement.h"
 #include "participants/ui/GroupForm.h"

@@ -1,5 +1,5 @@
-#include "app/ui/Forms.h"
-#include "app/ui/HelpWindow.h"
+#include "session/ui/Forms.h"
+#include "session/ui/HelpWindow.h"
 #include "participants/ui/GroupForm.h"
 #include "participants/ui/TeamForm.h"
 #include "support/TestDatabase.h"

@@ -1,5 +1,5 @@
-#include "app/ui/Forms.h"
-#include "app/ui/HelpWindow.h"
+#include "session/ui/Forms.h"
+#include "session/ui/HelpWindow.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/ParticipantModel.h"
 #include "participants/ui/TeamForm.h"

@@ -1,5 +1,5 @@
-#include "app/UserInterface.h"
-#include "app/ui/Forms.h"
+#include "session/UserInterface.h"
+#include "session/ui/Forms.h"
 #include "ranking/ui/RankSelectForm.h"
 #include "support/ModalDialogs.h"
 #include "support/ScriptedUserInterface.h"

@@ -1,4 +1,4 @@
-#include "app/Guard.h"
+#include "session/Guard.h"
 #include "reportengine/render/ReportExport.h"
 #include "reports/Scorecards.h"
 #include "support/TestDatabase.h"

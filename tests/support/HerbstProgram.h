@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/Forms.h"
+#include "session/ui/Forms.h"
 #include "support/TestDatabase.h"
 
 class TGroupForm;

@@ -1,4 +1,4 @@
-#include "app/ui/Forms.h"
+#include "session/ui/Forms.h"
 
 #include "app/ui/AboutDialog.h"
 #include "app/ui/GuiUserInterface.h"

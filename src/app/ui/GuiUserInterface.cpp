@@ -1,7 +1,7 @@
 #include "app/ui/GuiUserInterface.h"
 
-#include "app/Competition.h"
-#include "app/ui/Forms.h"
+#include "session/Competition.h"
+#include "session/ui/Forms.h"
 #include "app/ui/MainForm.h"
 #include "ranking/ui/RankSelectForm.h"
 #include "reportengine/ReportDefinition.h"

@@ -1,8 +1,8 @@
 #include "app/ui/OpenCompForm.h"
 
-#include "app/Competition.h"
-#include "app/Guard.h"
-#include "app/ui/Forms.h"
+#include "session/Competition.h"
+#include "session/Guard.h"
+#include "session/ui/Forms.h"
 #include "data/DataLibrary.h"
 
 #include <QGroupBox>

@@ -1,6 +1,6 @@
 #include "app/ui/ParticipantModel.h"
 
-#include "app/Competition.h"
+#include "session/Competition.h"
 
 #include <QColor>
 #include <QLocale>

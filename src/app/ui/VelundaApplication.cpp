@@ -1,8 +1,8 @@
 #include "app/ui/VelundaApplication.h"
 
-#include "app/Competition.h"
-#include "app/DataLocation.h"
-#include "app/UserInterface.h"
+#include "session/Competition.h"
+#include "session/DataLocation.h"
+#include "session/UserInterface.h"
 #include "engine/DatabaseError.h"
 
 #include <QIcon>

@@ -1,6 +1,6 @@
 #include "event/ui/DataDetailForm.h"
 
-#include "app/ui/Forms.h"
+#include "session/ui/Forms.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

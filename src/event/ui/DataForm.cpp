@@ -1,9 +1,9 @@
 #include "event/ui/DataForm.h"
 
-#include "app/Competition.h"
-#include "app/Guard.h"
-#include "app/ui/Forms.h"
-#include "app/ui/ListKeys.h"
+#include "session/Competition.h"
+#include "session/Guard.h"
+#include "session/ui/Forms.h"
+#include "session/ui/ListKeys.h"
 #include "event/ui/DataDetailForm.h"
 #include "event/ui/MasterDataModel.h"
 

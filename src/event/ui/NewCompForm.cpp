@@ -1,10 +1,10 @@
 #include "event/ui/NewCompForm.h"
 
-#include "app/Competition.h"
-#include "app/Guard.h"
-#include "app/ui/Forms.h"
-#include "app/ui/HelpWindow.h"
-#include "app/ui/ListKeys.h"
+#include "session/Competition.h"
+#include "session/Guard.h"
+#include "session/ui/Forms.h"
+#include "session/ui/HelpWindow.h"
+#include "session/ui/ListKeys.h"
 #include "event/ui/DataForm.h"
 
 #include <QButtonGroup>

@@ -1,8 +1,8 @@
 #include "live/ui/LiveResultsDialog.h"
 
-#include "app/Competition.h"
-#include "app/UserInterface.h"
-#include "app/ui/HelpWindow.h"
+#include "session/Competition.h"
+#include "session/UserInterface.h"
+#include "session/ui/HelpWindow.h"
 #include "data/DataLibrary.h"
 #include "engine/DatabaseError.h"
 #include "live/LiveServer.h"

@@ -1,10 +1,10 @@
 #include "participants/ui/TeamForm.h"
 
-#include "app/Competition.h"
-#include "app/Guard.h"
-#include "app/UserInterface.h"
-#include "app/ui/Forms.h"
-#include "app/ui/HelpWindow.h"
+#include "session/Competition.h"
+#include "session/Guard.h"
+#include "session/UserInterface.h"
+#include "session/ui/Forms.h"
+#include "session/ui/HelpWindow.h"
 #include "data/DataLibrary.h"
 #include "event/ui/DataForm.h"
 

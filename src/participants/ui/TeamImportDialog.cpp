@@ -1,8 +1,8 @@
 #include "participants/ui/TeamImportDialog.h"
 
-#include "app/Competition.h"
-#include "app/Guard.h"
-#include "backup/Safeguard.h"
+#include "session/Competition.h"
+#include "session/Guard.h"
+#include "session/Safeguard.h"
 #include "data/DataLibrary.h"
 #include "participants/Entries.h"
 #include "participants/TeamImport.h"

@@ -1,7 +1,7 @@
 #include "ranking/ui/RankSelectForm.h"
 
-#include "app/UserInterface.h"
-#include "app/ui/Forms.h"
+#include "session/UserInterface.h"
+#include "session/ui/Forms.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

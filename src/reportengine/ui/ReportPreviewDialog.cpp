@@ -1,6 +1,6 @@
 #include "reportengine/ui/ReportPreviewDialog.h"
 
-#include "app/UserInterface.h"
+#include "session/UserInterface.h"
 #include "reportengine/render/ExportError.h"
 #include "reportengine/render/ReportRenderer.h"
 #include "reportengine/ui/PrintError.h"

@@ -1,4 +1,4 @@
-#include "app/ui/ListKeys.h"
+#include "session/ui/ListKeys.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -1,5 +1,5 @@
 #include "app/ui/AboutDialog.h"
-#include "app/ui/HelpWindow.h"
+#include "session/ui/HelpWindow.h"
 
 #include <QDialog>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/DataLocation.h"
+#include "session/DataLocation.h"
 #include "data/Rows.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/UserInterface.h"
+#include "session/UserInterface.h"
 #include "engine/DatabaseError.h"
 
 #include <QString>

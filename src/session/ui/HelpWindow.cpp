@@ -1,6 +1,6 @@
-#include "app/ui/HelpWindow.h"
+#include "session/ui/HelpWindow.h"
 
-#include "app/DataLocation.h"
+#include "session/DataLocation.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "app/Competition.h"
+#include "session/Competition.h"
 #include "data/DataLibrary.h"
 #include "engine/DatabaseError.h"
 #include "participants/Entries.h"

@@ -1,4 +1,4 @@
-#include "backup/ChangeHistory.h"
+#include "results/ChangeHistory.h"
 
 #include "data/DataLibrary.h"
 #include "engine/ChangeLog.h"

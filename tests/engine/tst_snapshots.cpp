@@ -1,4 +1,4 @@
-#include "backup/Snapshots.h"
+#include "engine/Snapshots.h"
 #include "engine/Database.h"
 #include "engine/DatabaseError.h"
 #include "engine/Schema.h"

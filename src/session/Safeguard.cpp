@@ -1,7 +1,7 @@
-#include "backup/Safeguard.h"
+#include "session/Safeguard.h"
 
-#include "app/Competition.h"
-#include "app/UserInterface.h"
+#include "session/Competition.h"
+#include "session/UserInterface.h"
 #include "data/DataLibrary.h"
 #include "engine/DatabaseError.h"
 #include "engine/Schema.h"

@@ -1,6 +1,6 @@
-#include "app/ui/Forms.h"
+#include "session/ui/Forms.h"
 #include "app/ui/MainForm.h"
-#include "backup/Safeguard.h"
+#include "session/Safeguard.h"
 #include "participants/Entries.h"
 #include "results/ui/ResultGrid.h"
 #include "results/ui/TeamResultForm.h"

@@ -1,8 +1,8 @@
-#include "app/Competition.h"
+#include "session/Competition.h"
 
 #include "app/IniFile.h"
-#include "app/UserInterface.h"
-#include "backup/Safeguard.h"
+#include "session/UserInterface.h"
+#include "session/Safeguard.h"
 #include "data/DataLibrary.h"
 #include "engine/DatabaseError.h"
 #include "engine/Statement.h"

@@ -1,4 +1,4 @@
-#include "app/ui/GridRows.h"
+#include "session/ui/GridRows.h"
 
 #include <QHeaderView>
 

@@ -1,6 +1,6 @@
-#include "backup/ui/HistoryDialog.h"
+#include "results/ui/HistoryDialog.h"
 
-#include "backup/ChangeHistory.h"
+#include "results/ChangeHistory.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>

@@ -1,4 +1,4 @@
-#include "app/DataLocation.h"
+#include "session/DataLocation.h"
 #include "data/DataLibrary.h"
 #include "engine/Database.h"
 #include "engine/DatabaseError.h"

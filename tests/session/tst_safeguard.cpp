@@ -1,5 +1,5 @@
-#include "backup/Safeguard.h"
-#include "backup/Snapshots.h"
+#include "session/Safeguard.h"
+#include "engine/Snapshots.h"
 #include "engine/Database.h"
 #include "engine/Statement.h"
 #include "participants/Entries.h"

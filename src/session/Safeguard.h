@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backup/Snapshots.h"
+#include "engine/Snapshots.h"
 
 #include <QByteArray>
 #include <QDateTime>

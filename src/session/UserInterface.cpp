@@ -1,4 +1,4 @@
-#include "app/UserInterface.h"
+#include "session/UserInterface.h"
 
 UserInterface::~UserInterface() = default;
 
