@@ -1,9 +1,11 @@
+#include "reportengine/render/PageSequence.h"
 #include "reportengine/render/ReportRenderer.h"
 #include "support/ReportTestUtil.h"
 
+#include <QBuffer>
 #include <QFontDatabase>
 #include <QPainter>
-#include <QPrinter>
+#include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -42,8 +44,8 @@ private Q_SLOTS:
     void fontSizeIsTrueOnEveryDevice();
     void fontSizeIsTrueInPdf();
     void arialFallsBackToMetricTwin();
-    void printsAllPagesWithProgressAndCancel();
     void pdfHasPageSizeAndOrientation();
+    void pageSequenceAbortsOnlyAnUnfinishedJob();
 };
 
 void TestReportRenderer::pagination_data()
@@ -318,35 +320,6 @@ void TestReportRenderer::arialFallsBackToMetricTwin()
         Render::ReportRenderer::resolvedFamily(QStringLiteral("Times New Roman"))));
 }
 
-void TestReportRenderer::printsAllPagesWithProgressAndCancel()
-{
-    QTemporaryDir dir;
-    const Render::ReportRenderer renderer(rankListDocument(120));
-    QCOMPARE(renderer.pageCount(), 3);
-
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(dir.filePath(QStringLiteral("printed.pdf")));
-    QList<QPair<int, int>> calls;
-    QVERIFY(renderer.print(&printer, [&calls](int page, int count) {
-        calls.append({page, count});
-        return true;
-    }));
-    QCOMPARE(calls, (QList<QPair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
-    QCOMPARE(pdfPageCount(printer.outputFileName()), 3);
-    QCOMPARE(printer.docName(), renderer.document().title);
-
-    QPrinter cancelled(QPrinter::HighResolution);
-    cancelled.setOutputFormat(QPrinter::PdfFormat);
-    cancelled.setOutputFileName(dir.filePath(QStringLiteral("cancelled.pdf")));
-    calls.clear();
-    QVERIFY(!renderer.print(&cancelled, [&calls](int page, int count) {
-        calls.append({page, count});
-        return page < 2;
-    }));
-    QCOMPARE(calls.size(), 2);
-}
-
 void TestReportRenderer::pdfHasPageSizeAndOrientation()
 {
     if (!hasTool(QStringLiteral("pdfinfo")))
@@ -369,6 +342,34 @@ void TestReportRenderer::pdfHasPageSizeAndOrientation()
     QVERIFY(runTool(QStringLiteral("pdfinfo"), {landscape}).contains(a4Landscape));
     QCOMPARE(pdfPageCount(landscape), wide.pageCount());
     QCOMPARE(wide.pageCount(), 3); // 31 rows below the title, then 37 a page
+}
+
+// A printer's job is discarded through the hook when a batch is cancelled, never after it
+// ended or before it began.
+void TestReportRenderer::pageSequenceAbortsOnlyAnUnfinishedJob()
+{
+    const Render::ReportRenderer report(rankListDocument(120));
+    struct Case
+    {
+        bool add;
+        bool finish;
+        int aborts;
+    };
+    for (const Case &c : {Case{false, false, 0}, Case{true, false, 1}, Case{true, true, 0}}) {
+        QBuffer file;
+        file.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&file);
+        int aborts = 0;
+        {
+            Render::PageSequence pages(&writer, [&aborts] { ++aborts; });
+            if (c.add)
+                QVERIFY(pages.add(report));
+            QCOMPARE(pages.pageCount(), c.add ? 3 : 0);
+            if (c.finish)
+                QVERIFY(pages.finish());
+        }
+        QCOMPARE(aborts, c.aborts);
+    }
 }
 
 QTEST_MAIN(TestReportRenderer)

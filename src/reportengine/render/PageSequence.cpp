@@ -4,11 +4,11 @@
 
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPrinter>
 
 namespace Render {
 
-PageSequence::PageSequence(QPagedPaintDevice *device) : m_device(device)
+PageSequence::PageSequence(QPagedPaintDevice *device, std::function<void()> abortJob)
+    : m_device(device), m_abortJob(std::move(abortJob))
 { }
 
 PageSequence::~PageSequence()
@@ -26,8 +26,6 @@ bool PageSequence::add(const ReportRenderer &renderer)
         // true size.
         m_device->setPageLayout(ReportRenderer::pageLayoutFor(page));
         if (!m_painter) {
-            if (auto *printer = dynamic_cast<QPrinter *>(m_device))
-                printer->setFullPage(true);
             m_painter = std::make_unique<QPainter>();
             if (!m_painter->begin(m_device)) {
                 m_painter.reset();
@@ -55,8 +53,8 @@ void PageSequence::cancel()
 {
     if (!m_painter)
         return;
-    if (auto *printer = dynamic_cast<QPrinter *>(m_device))
-        printer->abort();
+    if (m_abortJob)
+        m_abortJob();
     m_painter->end();
     m_painter.reset();
 }

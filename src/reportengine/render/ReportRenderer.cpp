@@ -1,7 +1,6 @@
 #include "reportengine/render/ReportRenderer.h"
 
 #include "reportengine/render/ExportError.h"
-#include "reportengine/render/PrintError.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -12,7 +11,6 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
 #include <QSaveFile>
 #include <QTextOption>
 
@@ -379,55 +377,6 @@ void ReportRenderer::writePdf(QIODevice *device, const QString &fileName) const
     }
     if (!painter.end())
         throw ExportError(fileName, QString());
-}
-
-bool ReportRenderer::print(QPrinter *printer, const Progress &progress) const
-{
-    if (!printer)
-        throw PrintError(QStringLiteral("Es ist kein Drucker eingerichtet."));
-    const QString printerName =
-        printer->outputFileName().isEmpty() ? printer->printerName() : printer->outputFileName();
-
-    int first = 0;
-    int last = pageCount() - 1;
-    if (printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0) {
-        first = std::min(printer->fromPage() - 1, last);
-        if (printer->toPage() > 0)
-            last = std::min(printer->toPage() - 1, last);
-    }
-    const int count = last - first + 1;
-
-    if (progress && !progress(1, count))
-        return false;
-    printer->setDocName(m_d->doc.title);
-    printer->setFullPage(true);
-    // A printer that does not offer the paper keeps its own; the page is still painted at true
-    // size.
-    printer->setPageLayout(pageLayoutFor(m_d->doc.page));
-
-    QPainter painter;
-    if (!painter.begin(printer))
-        throw PrintError(
-            QStringLiteral("Der Drucker „%1“ konnte nicht geöffnet werden.").arg(printerName));
-    const QRectF target = fullPageRect(m_d->doc.page, printer->resolution(), printer->resolution());
-    for (int page = first; page <= last; ++page) {
-        if (page > first) {
-            if (progress && !progress(page - first + 1, count)) {
-                printer->abort();
-                painter.end();
-                return false;
-            }
-            if (!printer->newPage()) {
-                painter.end();
-                throw PrintError(
-                    QStringLiteral("Der Druck auf „%1“ ist fehlgeschlagen.").arg(printerName));
-            }
-        }
-        paintPage(&painter, page, target);
-    }
-    if (!painter.end())
-        throw PrintError(QStringLiteral("Der Druck auf „%1“ ist fehlgeschlagen.").arg(printerName));
-    return true;
 }
 
 QString ReportRenderer::resolvedFamily(const QString &family)

@@ -6,14 +6,12 @@
 #include <QPageLayout>
 #include <QSizeF>
 
-#include <functional>
 #include <memory>
 
 class QFont;
 class QImage;
 class QIODevice;
 class QPainter;
-class QPrinter;
 class QRectF;
 
 namespace Render {
@@ -25,10 +23,6 @@ namespace Render {
 class ReportRenderer
 {
 public:
-    // Called before each page is printed with its number (from 1) and the number of pages
-    // printed; returning false cancels the job.
-    using Progress = std::function<bool(int page, int pageCount)>;
-
     struct PlacedBand
     {
         int band = -1; // index into document().bands
@@ -59,10 +53,6 @@ public:
     // Both throw ExportError; the named file is replaced only when it was written completely.
     void writePdf(const QString &fileName) const;
     void writePdf(QIODevice *device, const QString &fileName) const;
-
-    // Prints on the printer's current settings with the document's page size, straight
-    // without a dialog. Returns false when progress cancelled it; throws PrintError.
-    bool print(QPrinter *printer, const Progress &progress = {}) const;
 
     // The family really used for a requested one: "Arial" falls back to its metric twin
     // "Liberation Sans" where Arial is missing, an unknown family to the standard sans font.

@@ -1,10 +1,10 @@
 #include "reportengine/ui/ReportPreviewDialog.h"
 
-#include "session/UserInterface.h"
 #include "reportengine/render/ExportError.h"
-#include "reportengine/render/PrintError.h"
 #include "reportengine/render/ReportRenderer.h"
+#include "reportengine/ui/PrintError.h"
 #include "reportengine/ui/ReportPrinting.h"
+#include "session/UserInterface.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -22,6 +22,16 @@ class ReportRenderer;
 class ReportPrinting
 {
 public:
+    // Called before each page is printed with its number (from 1) and the number of pages
+    // printed; returning false cancels the job.
+    using Progress = std::function<bool(int page, int pageCount)>;
+
+    // Prints on the printer's current settings with the document's page size, without any
+    // dialog: the printer's page range, if set, chooses the pages. Returns false when progress
+    // cancelled it.
+    static bool printPages(const Render::ReportRenderer &renderer, QPrinter *printer,
+                           const Progress &progress = {});
+
     // Returns false when the operator cancelled.
     static bool print(const Report::ReportDocument &document, QPrinter *printer, bool showProgress,
                       QWidget *parent = nullptr);

@@ -1,4 +1,4 @@
-#include "reportengine/render/PrintError.h"
+#include "reportengine/ui/PrintError.h"
 
 namespace Render {
 
