@@ -5,6 +5,7 @@
 #include "app/ui/ParticipantModel.h"
 #include "data/DataLibrary.h"
 #include "event/ui/NewCompForm.h"
+#include "results/FinishedStatus.h"
 #include "support/ModalDialogs.h"
 #include "support/TestDatabase.h"
 
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -341,6 +343,37 @@ private Q_SLOTS:
         w.main()->OpenItemClick();
         QCOMPARE(w.t.competition->CurrentAnlassNr(), second);
         QVERIFY(!w.grid()->isColumnHidden(ParticipantModel::CalcZusatz));
+    }
+
+    // A finished mark that reaches the threshold asks nothing from inside the call that
+    // counted: the main window asks once the loop is back, and not while a dialog is open.
+    void proposalWaitsForAnIdleWindow()
+    {
+        Window w;
+        const int kat = w.t.addCategory(QStringLiteral("Senioren"));
+        const int event = w.t.addEvent(QStringLiteral("Herbst"), QStringLiteral("Punkte/Zeit"), 1,
+                                       2, true, 1);
+        const int team = w.t.addTeam(QStringLiteral("Muster"), QStringLiteral("Anna"), kat);
+        w.t.addEntry(event, team, 1);
+        w.create();
+        w.main()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.main()));
+        QCoreApplication::processEvents();
+        w.t.ui.clear();
+
+        QDialog busy(w.main());
+        busy.setModal(true);
+        busy.show();
+        FinishedStatus(*w.t.competition).SetFinished(team, true, true);
+        QVERIFY(w.t.ui.texts().isEmpty());
+        QTest::qWait(400);
+        QVERIFY(w.t.ui.texts().isEmpty()); // the operator is busy with the dialog
+        w.t.ui.answers = {false};
+        busy.close();
+        QTRY_COMPARE(w.t.ui.texts(),
+                     QStringList{QStringLiteral(
+                         "Es ist Zeit für die Senioren - Rangliste. Wollen Sie sie ausdrucken?")});
+        QVERIFY(!w.t.competition->hasRankListProposal());
     }
 
     void withoutAnyEventEditAndDeleteDoNothing()
