@@ -147,8 +147,7 @@ private Q_SLOTS:
         const int event = t->competition->CurrentAnlassNr();
         std::printf("\n%d teams, %d posts:\n", teams, PostCount);
 
-        const double draw =
-            milliseconds([&] { StartNumbers(*t->competition).DrawStartNumbers(); });
+        const double draw = milliseconds([&] { StartNumbers(*t->competition).DrawStartNumbers(); });
         const double drawSql = milliseconds([&] { drawFloor(*t, event); });
         report(u"draw"_s, teams, draw, drawSql, u"ms"_s, u"target x3"_s);
 

@@ -1,10 +1,10 @@
-#include "session/Competition.h"
-#include "session/DataLocation.h"
-#include "session/ui/Forms.h"
 #include "app/ui/GuiUserInterface.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/VelundaApplication.h"
 #include "data/DataLibrary.h"
+#include "session/Competition.h"
+#include "session/DataLocation.h"
+#include "session/ui/Forms.h"
 
 int main(int argc, char *argv[])
 {

@@ -20,7 +20,8 @@ int readInt(const QString &text, int fallback)
 
 } // namespace
 
-Shell::Shell(Competition &competition) : m_competition(competition) { }
+Shell::Shell(Competition &competition) : m_competition(competition)
+{ }
 
 Shell::~Shell() = default;
 

@@ -1,6 +1,6 @@
-#include "engine/Snapshots.h"
 #include "cli/Cli.h"
 #include "engine/Database.h"
+#include "engine/Snapshots.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,12 +1,12 @@
 #include "cli/Cli.h"
 
-#include "session/Competition.h"
-#include "session/DataLocation.h"
-#include "engine/Snapshots.h"
 #include "data/DataLibrary.h"
 #include "engine/Database.h"
 #include "engine/DatabaseError.h"
+#include "engine/Snapshots.h"
 #include "engine/Transaction.h"
+#include "session/Competition.h"
+#include "session/DataLocation.h"
 
 #include <QDir>
 #include <QFileInfo>

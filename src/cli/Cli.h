@@ -1,10 +1,10 @@
 #pragma once
 
-#include "session/UserInterface.h"
 #include "data/Rows.h"
 #include "engine/Transaction.h"
 #include "reportengine/ReportDefinition.h"
 #include "reportengine/render/ReportExport.h"
+#include "session/UserInterface.h"
 
 #include <QHash>
 #include <QList>

@@ -1,7 +1,7 @@
-#include "results/ChangeHistory.h"
 #include "cli/Cli.h"
 #include "engine/Database.h"
 #include "engine/Statement.h"
+#include "results/ChangeHistory.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
-#include "session/Competition.h"
 #include "cli/Cli.h"
 #include "data/DataLibrary.h"
 #include "ranking/Ranking.h"
 #include "reports/RankListReport.h"
+#include "session/Competition.h"
 
 namespace Cli {
 

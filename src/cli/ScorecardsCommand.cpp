@@ -1,9 +1,9 @@
-#include "session/Competition.h"
 #include "cli/Cli.h"
 #include "data/DataLibrary.h"
 #include "reportengine/render/PageSequence.h"
 #include "reportengine/render/ReportRenderer.h"
 #include "reports/Scorecards.h"
+#include "session/Competition.h"
 
 #include <QDir>
 #include <QFileInfo>

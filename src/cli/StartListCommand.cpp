@@ -1,7 +1,7 @@
-#include "session/Competition.h"
 #include "cli/Cli.h"
 #include "participants/StartNumbers.h"
 #include "reports/StartListReport.h"
+#include "session/Competition.h"
 
 namespace Cli {
 

@@ -1,6 +1,6 @@
-#include "session/DataLocation.h"
 #include "cli/Cli.h"
 #include "engine/DatabaseError.h"
+#include "session/DataLocation.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,11 +1,11 @@
 #include "event/EventEditor.h"
 
-#include "session/Competition.h"
-#include "session/Guard.h"
-#include "session/UserInterface.h"
 #include "data/DataLibrary.h"
 #include "engine/Statement.h"
 #include "engine/Transaction.h"
+#include "session/Competition.h"
+#include "session/Guard.h"
+#include "session/UserInterface.h"
 
 #include <QLocale>
 

@@ -1,9 +1,9 @@
 #include "event/MasterDataList.h"
 
-#include "session/UserInterface.h"
 #include "data/DataLibrary.h"
 #include "data/Rows.h"
 #include "engine/Statement.h"
+#include "session/UserInterface.h"
 
 #include <QLocale>
 

@@ -1,12 +1,12 @@
 #include "participants/Entries.h"
 
-#include "session/Competition.h"
-#include "session/UserInterface.h"
-#include "session/Safeguard.h"
 #include "data/DataLibrary.h"
 #include "engine/ChangeLog.h"
 #include "engine/Statement.h"
 #include "engine/Transaction.h"
+#include "session/Competition.h"
+#include "session/Safeguard.h"
+#include "session/UserInterface.h"
 
 Entries::Entries(Competition &competition) : m_competition(competition)
 { }

@@ -1,14 +1,14 @@
 #include "participants/Groups.h"
 
-#include "session/Competition.h"
-#include "session/UserInterface.h"
-#include "session/Safeguard.h"
 #include "data/DataLibrary.h"
 #include "engine/Statement.h"
 #include "engine/Transaction.h"
 #include "participants/Entries.h"
 #include "participants/TeamLists.h"
 #include "reports/Scorecards.h"
+#include "session/Competition.h"
+#include "session/Safeguard.h"
+#include "session/UserInterface.h"
 
 #include <algorithm>
 

@@ -1,13 +1,13 @@
 #include "participants/StartNumbers.h"
 
-#include "session/Competition.h"
-#include "session/UserInterface.h"
-#include "session/Safeguard.h"
 #include "data/DataLibrary.h"
 #include "engine/ChangeLog.h"
 #include "engine/Statement.h"
 #include "engine/Transaction.h"
 #include "participants/TeamLists.h"
+#include "session/Competition.h"
+#include "session/Safeguard.h"
+#include "session/UserInterface.h"
 
 #include <memory>
 #include <random>

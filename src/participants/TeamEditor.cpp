@@ -1,13 +1,13 @@
 #include "participants/TeamEditor.h"
 
-#include "session/Competition.h"
-#include "session/UserInterface.h"
 #include "data/DataLibrary.h"
 #include "engine/Statement.h"
 #include "engine/Transaction.h"
 #include "participants/Entries.h"
 #include "participants/StartNumbers.h"
 #include "reports/Scorecards.h"
+#include "session/Competition.h"
+#include "session/UserInterface.h"
 
 TeamEditor::TeamEditor(Competition &competition) : m_competition(competition)
 { }
@@ -110,8 +110,8 @@ TeamEditor::SaveResult TeamEditor::Save(TeamInput &input)
         Transaction transaction(data.db());
         data.SaveTeam(row);
         if (entering)
-            Entries(m_competition).EnterParticipant(m_competition.CurrentAnlassNr(), row.TeamNr,
-                                                     false, 0);
+            Entries(m_competition)
+                .EnterParticipant(m_competition.CurrentAnlassNr(), row.TeamNr, false, 0);
         else
             StartNumbers(m_competition).SetEntryStartNr(row.TeamNr, row.StartNr);
         transaction.commit();

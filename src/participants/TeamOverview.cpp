@@ -1,8 +1,5 @@
 #include "participants/TeamOverview.h"
 
-#include "session/Competition.h"
-#include "session/UserInterface.h"
-#include "session/Safeguard.h"
 #include "data/DataLibrary.h"
 #include "engine/Statement.h"
 #include "engine/Transaction.h"
@@ -11,6 +8,9 @@
 #include "participants/StartNumbers.h"
 #include "participants/TeamLists.h"
 #include "reports/Scorecards.h"
+#include "session/Competition.h"
+#include "session/Safeguard.h"
+#include "session/UserInterface.h"
 
 TeamOverview::TeamOverview(Competition &competition) : m_competition(competition)
 { }
@@ -130,8 +130,8 @@ bool TeamOverview::InsertWithStartNr(const OverviewRow &row)
     int startNr = 0;
     {
         Transaction transaction(data.db());
-        Entries(m_competition).EnterParticipant(m_competition.CurrentAnlassNr(), row.TeamNr, false,
-                                                 0);
+        Entries(m_competition)
+            .EnterParticipant(m_competition.CurrentAnlassNr(), row.TeamNr, false, 0);
         std::optional<TeamRow> team = data.ReadTeam(row.TeamNr);
         if (team) {
             if (team->StartNr == 0) {

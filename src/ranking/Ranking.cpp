@@ -1,9 +1,5 @@
 #include "ranking/Ranking.h"
 
-#include "session/Competition.h"
-#include "session/Guard.h"
-#include "session/UserInterface.h"
-#include "session/Safeguard.h"
 #include "data/DataLibrary.h"
 #include "engine/ChangeLog.h"
 #include "engine/DatabaseError.h"
@@ -11,6 +7,10 @@
 #include "ranking/RankTable.h"
 #include "reports/CategoryChoice.h"
 #include "reports/RankListReport.h"
+#include "session/Competition.h"
+#include "session/Guard.h"
+#include "session/Safeguard.h"
+#include "session/UserInterface.h"
 
 #include <algorithm>
 
@@ -48,7 +48,7 @@ void Ranking::RunRankList(bool print, bool additionalGame, bool groupList)
 }
 
 const Report::ReportDocument &Ranking::MakeRankList(int katNr, int kind, bool groupList,
-                                                   bool withPrinted)
+                                                    bool withPrinted)
 {
     const EventRow event = m_competition.event().value_or(EventRow{});
     DataLibrary &data = m_competition.data();

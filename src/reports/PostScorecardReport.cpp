@@ -1,7 +1,7 @@
 #include "reports/PostScorecardReport.h"
 
-#include "session/Competition.h"
 #include "reports/ScorecardLayout.h"
+#include "session/Competition.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "reports/RankListReport.h"
 
-#include "session/Competition.h"
 #include "data/DataLibrary.h"
 #include "engine/ChangeLog.h"
 #include "engine/Statement.h"
 #include "engine/Transaction.h"
 #include "reports/ReportElements.h"
 #include "reports/ReportFooter.h"
+#include "session/Competition.h"
 
 namespace {
 

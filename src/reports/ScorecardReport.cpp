@@ -1,9 +1,9 @@
 #include "reports/ScorecardReport.h"
 
-#include "session/Competition.h"
 #include "data/DataLibrary.h"
 #include "engine/Statement.h"
 #include "reports/ScorecardLayout.h"
+#include "session/Competition.h"
 
 namespace {
 

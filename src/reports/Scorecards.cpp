@@ -1,11 +1,11 @@
 #include "reports/Scorecards.h"
 
-#include "session/Competition.h"
-#include "session/UserInterface.h"
 #include "data/DataLibrary.h"
 #include "engine/Statement.h"
 #include "reports/PostScorecardReport.h"
 #include "reports/ScorecardReport.h"
+#include "session/Competition.h"
+#include "session/UserInterface.h"
 
 #include <QList>
 

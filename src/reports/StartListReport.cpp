@@ -1,12 +1,12 @@
 #include "reports/StartListReport.h"
 
-#include "session/Competition.h"
-#include "session/UserInterface.h"
 #include "data/DataLibrary.h"
 #include "engine/Statement.h"
 #include "reports/CategoryChoice.h"
 #include "reports/ReportElements.h"
 #include "reports/ReportFooter.h"
+#include "session/Competition.h"
+#include "session/UserInterface.h"
 
 #include <QHash>
 

@@ -1,9 +1,9 @@
 #include "results/FinishedStatus.h"
 
-#include "session/Competition.h"
 #include "data/DataLibrary.h"
 #include "engine/ChangeLog.h"
 #include "engine/Statement.h"
+#include "session/Competition.h"
 
 FinishedStatus::FinishedStatus(Competition &competition) : m_competition(competition)
 { }

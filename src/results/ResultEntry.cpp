@@ -8,7 +8,8 @@
 #include "session/Competition.h"
 #include "session/Safeguard.h"
 
-ResultEntry::ResultEntry(Competition &competition) : m_competition(competition) { }
+ResultEntry::ResultEntry(Competition &competition) : m_competition(competition)
+{ }
 
 void ResultEntry::SaveParticipant(ResultSheet &sheet, int teamNr, bool &finished,
                                   bool addGameFinished)

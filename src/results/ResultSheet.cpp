@@ -1,11 +1,11 @@
 #include "results/ResultSheet.h"
 
-#include "session/UserInterface.h"
 #include "data/DataLibrary.h"
 #include "engine/ChangeLog.h"
 #include "engine/Statement.h"
 #include "engine/Transaction.h"
 #include "results/Weighting.h"
+#include "session/UserInterface.h"
 
 #include <QLocale>
 

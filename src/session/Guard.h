@@ -1,7 +1,7 @@
 #pragma once
 
-#include "session/UserInterface.h"
 #include "engine/DatabaseError.h"
+#include "session/UserInterface.h"
 
 #include <QString>
 

@@ -1,11 +1,11 @@
 #include "session/Safeguard.h"
 
-#include "session/Competition.h"
-#include "session/UserInterface.h"
 #include "data/DataLibrary.h"
 #include "engine/DatabaseError.h"
 #include "engine/Schema.h"
 #include "engine/Statement.h"
+#include "session/Competition.h"
+#include "session/UserInterface.h"
 
 #include <QCryptographicHash>
 

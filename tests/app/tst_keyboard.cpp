@@ -1,11 +1,7 @@
 #include "app/ui/AboutDialog.h"
-#include "session/ui/Forms.h"
 #include "app/ui/GuiUserInterface.h"
-#include "session/ui/HelpWindow.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/OpenCompForm.h"
-#include "results/ChangeHistory.h"
-#include "results/ui/HistoryDialog.h"
 #include "event/ui/DataDetailForm.h"
 #include "event/ui/DataForm.h"
 #include "event/ui/NewCompForm.h"
@@ -18,7 +14,11 @@
 #include "reportengine/ui/ReportPreviewDialog.h"
 #include "reportengine/ui/ReportPrinting.h"
 #include "reports/Scorecards.h"
+#include "results/ChangeHistory.h"
+#include "results/ui/HistoryDialog.h"
 #include "results/ui/TeamResultForm.h"
+#include "session/ui/Forms.h"
+#include "session/ui/HelpWindow.h"
 #include "support/KeyboardChecks.h"
 #include "support/ModalDialogs.h"
 #include "support/ReportTestUtil.h"
@@ -475,7 +475,8 @@ private Q_SLOTS:
         ++keys; // Enter on "Ja" in the finished question
         QCOMPARE(e.t.ui.texts(u"yesno"_s).size(), 1);
         QVERIFY(e.t.data.ReadEntry(e.event, team)->Abgeschlossen);
-        QCOMPARE(e.t.data.TotalPoints(e.event, team, false, false), 8 + 7.5 * 1.5 + 10 + 6 * 2 + 9 + 5);
+        QCOMPARE(e.t.data.TotalPoints(e.event, team, false, false),
+                 8 + 7.5 * 1.5 + 10 + 6 * 2 + 9 + 5);
         QCOMPARE(e.t.data.TotalTime(e.event, team, false, false), 231.0);
         qInfo("keys for one participant's results at six posts: %d", keys);
         QCOMPARE(keys, expected);

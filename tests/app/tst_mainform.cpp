@@ -1,11 +1,11 @@
-#include "session/Competition.h"
-#include "session/ui/Forms.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/OpenCompForm.h"
 #include "app/ui/ParticipantModel.h"
 #include "data/DataLibrary.h"
 #include "event/ui/NewCompForm.h"
 #include "results/FinishedStatus.h"
+#include "session/Competition.h"
+#include "session/ui/Forms.h"
 #include "support/ModalDialogs.h"
 #include "support/TestDatabase.h"
 
@@ -351,8 +351,8 @@ private Q_SLOTS:
     {
         Window w;
         const int kat = w.t.addCategory(QStringLiteral("Senioren"));
-        const int event = w.t.addEvent(QStringLiteral("Herbst"), QStringLiteral("Punkte/Zeit"), 1,
-                                       2, true, 1);
+        const int event =
+            w.t.addEvent(QStringLiteral("Herbst"), QStringLiteral("Punkte/Zeit"), 1, 2, true, 1);
         const int team = w.t.addTeam(QStringLiteral("Muster"), QStringLiteral("Anna"), kat);
         w.t.addEntry(event, team, 1);
         w.create();

@@ -1,7 +1,7 @@
-#include "session/ui/Forms.h"
 #include "app/ui/GuiUserInterface.h"
 #include "app/ui/MainForm.h"
 #include "reports/ScorecardReport.h"
+#include "session/ui/Forms.h"
 #include "support/ReportTestUtil.h"
 #include "support/TestDatabase.h"
 

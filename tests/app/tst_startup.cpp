@@ -1,8 +1,5 @@
-#include "session/Competition.h"
-#include "session/DataLocation.h"
 #include "app/IniFile.h"
 #include "app/ui/AboutDialog.h"
-#include "session/ui/Forms.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/VelundaApplication.h"
 #include "data/DataLibrary.h"
@@ -10,6 +7,9 @@
 #include "engine/DatabaseError.h"
 #include "engine/Statement.h"
 #include "participants/ui/TeamForm.h"
+#include "session/Competition.h"
+#include "session/DataLocation.h"
+#include "session/ui/Forms.h"
 #include "support/ScriptedUserInterface.h"
 
 #include <QAbstractButton>

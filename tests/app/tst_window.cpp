@@ -1,5 +1,4 @@
 #include "app/ui/ElidedLabel.h"
-#include "session/ui/Forms.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/ParticipantModel.h"
 #include "app/ui/VelundaApplication.h"
@@ -13,6 +12,7 @@
 #include "participants/ui/TeamForm.h"
 #include "participants/ui/TeamOverviewForm.h"
 #include "results/ui/TeamResultForm.h"
+#include "session/ui/Forms.h"
 #include "support/KeyboardChecks.h"
 #include "support/TestDatabase.h"
 

@@ -170,7 +170,8 @@ private Q_SLOTS:
         QCOMPARE(t.data.TotalTime(event, bare, false, true), 0.0);
         QCOMPARE(t.data.TotalPoints(event, group, true, false), 14.0);
         QCOMPARE(t.data.TotalPoints(event, empty, true, false), 0.0);
-        QCOMPARE(t.data.TotalPoints(event, far, true, false), 0.0); // members' results only elsewhere
+        QCOMPARE(t.data.TotalPoints(event, far, true, false),
+                 0.0); // members' results only elsewhere
     }
 
     void nextStartNr()

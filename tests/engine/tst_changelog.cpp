@@ -1,4 +1,3 @@
-#include "results/ChangeHistory.h"
 #include "engine/ChangeLog.h"
 #include "engine/Database.h"
 #include "engine/DatabaseError.h"
@@ -7,6 +6,7 @@
 #include "engine/Transaction.h"
 #include "participants/Entries.h"
 #include "participants/StartNumbers.h"
+#include "results/ChangeHistory.h"
 #include "results/FinishedStatus.h"
 #include "results/ResultSheet.h"
 #include "support/TestDatabase.h"

@@ -1,4 +1,3 @@
-#include "session/Competition.h"
 #include "data/DataLibrary.h"
 #include "engine/Database.h"
 #include "engine/DatabaseError.h"
@@ -6,6 +5,7 @@
 #include "engine/Statement.h"
 #include "participants/Entries.h"
 #include "results/ResultSheet.h"
+#include "session/Competition.h"
 #include "support/FaultVfs.h"
 #include "support/TestDatabase.h"
 

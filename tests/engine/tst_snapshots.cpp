@@ -1,7 +1,7 @@
-#include "engine/Snapshots.h"
 #include "engine/Database.h"
 #include "engine/DatabaseError.h"
 #include "engine/Schema.h"
+#include "engine/Snapshots.h"
 #include "engine/Statement.h"
 #include "support/TestDatabase.h"
 

@@ -1,6 +1,6 @@
-#include "session/Competition.h"
 #include "data/DataLibrary.h"
 #include "event/EventEditor.h"
+#include "session/Competition.h"
 #include "support/TestDatabase.h"
 
 #include <QTest>

@@ -1,7 +1,7 @@
-#include "session/Competition.h"
-#include "session/ui/Forms.h"
 #include "data/DataLibrary.h"
 #include "event/ui/DataForm.h"
+#include "session/Competition.h"
+#include "session/ui/Forms.h"
 #include "support/TestDatabase.h"
 
 #include <QApplication>

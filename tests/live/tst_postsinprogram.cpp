@@ -1,4 +1,3 @@
-#include "session/ui/Forms.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/ParticipantModel.h"
 #include "engine/Snapshots.h"
@@ -9,6 +8,7 @@
 #include "reportengine/render/ReportRenderer.h"
 #include "results/ResultSheet.h"
 #include "results/ui/TeamResultForm.h"
+#include "session/ui/Forms.h"
 #include "support/HttpClient.h"
 #include "support/ModalDialogs.h"
 #include "support/TestDatabase.h"

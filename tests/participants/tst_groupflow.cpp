@@ -1,9 +1,9 @@
-#include "session/ui/Forms.h"
 #include "app/ui/MainForm.h"
 #include "engine/Statement.h"
 #include "participants/ui/GroupForm.h"
 #include "participants/ui/TeamForm.h"
 #include "participants/ui/TeamOverviewForm.h"
+#include "session/ui/Forms.h"
 #include "support/ModalDialogs.h"
 #include "support/TestDatabase.h"
 

@@ -1,7 +1,7 @@
-#include "session/ui/Forms.h"
-#include "session/ui/HelpWindow.h"
 #include "participants/ui/GroupForm.h"
 #include "participants/ui/TeamForm.h"
+#include "session/ui/Forms.h"
+#include "session/ui/HelpWindow.h"
 #include "support/TestDatabase.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
-#include "engine/Snapshots.h"
 #include "engine/DatabaseError.h"
+#include "engine/Snapshots.h"
 #include "engine/Statement.h"
 #include "participants/Entries.h"
 #include "participants/TeamImport.h"

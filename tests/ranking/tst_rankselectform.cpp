@@ -1,6 +1,6 @@
+#include "ranking/ui/RankSelectForm.h"
 #include "session/UserInterface.h"
 #include "session/ui/Forms.h"
-#include "ranking/ui/RankSelectForm.h"
 #include "support/ModalDialogs.h"
 #include "support/ScriptedUserInterface.h"
 

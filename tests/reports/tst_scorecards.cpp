@@ -1,6 +1,6 @@
-#include "session/Guard.h"
 #include "reportengine/render/ReportExport.h"
 #include "reports/Scorecards.h"
+#include "session/Guard.h"
 #include "support/TestDatabase.h"
 
 #include <QSignalSpy>

@@ -120,8 +120,8 @@ private Q_SLOTS:
         QVERIFY(sheet.setValue(0, ResultSheet::Points, 9));
         bool finished = true;
         QVERIFY_THROWS_EXCEPTION(
-            DatabaseError, ResultEntry(*t->competition).SaveParticipant(sheet, m_anna, finished,
-                                                                        false));
+            DatabaseError,
+            ResultEntry(*t->competition).SaveParticipant(sheet, m_anna, finished, false));
         QCOMPARE(t->data.TotalPoints(m_event, m_anna, false, false), 0.0);
         QVERIFY(!t->data.ReadEntry(m_event, m_anna)->Abgeschlossen);
         QCOMPARE(count(u"SELECT count(*) FROM Protokoll"_s), 0);

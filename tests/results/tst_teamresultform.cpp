@@ -1,8 +1,8 @@
-#include "session/ui/Forms.h"
 #include "app/ui/MainForm.h"
 #include "engine/Statement.h"
 #include "results/ui/ResultGrid.h"
 #include "results/ui/TeamResultForm.h"
+#include "session/ui/Forms.h"
 #include "support/KeyboardChecks.h"
 #include "support/TestDatabase.h"
 

@@ -1,8 +1,8 @@
-#include "session/Competition.h"
 #include "data/DataLibrary.h"
 #include "engine/DatabaseError.h"
 #include "participants/Entries.h"
 #include "results/FinishedStatus.h"
+#include "session/Competition.h"
 #include "support/TestDatabase.h"
 
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
-#include "session/DataLocation.h"
 #include "data/DataLibrary.h"
 #include "engine/Database.h"
 #include "engine/DatabaseError.h"
+#include "session/DataLocation.h"
 #include "support/CliProcess.h"
 
 #include <QCoreApplication>

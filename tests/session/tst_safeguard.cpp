@@ -1,6 +1,5 @@
-#include "session/Safeguard.h"
-#include "engine/Snapshots.h"
 #include "engine/Database.h"
+#include "engine/Snapshots.h"
 #include "engine/Statement.h"
 #include "participants/Entries.h"
 #include "participants/Groups.h"
@@ -10,6 +9,7 @@
 #include "ranking/Ranking.h"
 #include "results/FinishedStatus.h"
 #include "results/PostResults.h"
+#include "session/Safeguard.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
-#include "session/ui/Forms.h"
 #include "app/ui/MainForm.h"
-#include "session/Safeguard.h"
 #include "participants/Entries.h"
 #include "results/ui/ResultGrid.h"
 #include "results/ui/TeamResultForm.h"
+#include "session/Safeguard.h"
+#include "session/ui/Forms.h"
 #include "support/ModalDialogs.h"
 #include "support/TestDatabase.h"
 

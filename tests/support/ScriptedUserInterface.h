@@ -1,7 +1,7 @@
 #pragma once
 
-#include "session/UserInterface.h"
 #include "reportengine/ReportDefinition.h"
+#include "session/UserInterface.h"
 
 #include <QList>
 #include <QString>

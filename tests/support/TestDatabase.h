@@ -1,7 +1,7 @@
 #pragma once
 
-#include "session/Competition.h"
 #include "data/DataLibrary.h"
+#include "session/Competition.h"
 #include "support/ScriptedUserInterface.h"
 
 #include <QHash>

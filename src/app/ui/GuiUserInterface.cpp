@@ -1,12 +1,12 @@
 #include "app/ui/GuiUserInterface.h"
 
-#include "session/Competition.h"
-#include "session/ui/Forms.h"
 #include "app/ui/MainForm.h"
 #include "ranking/ui/RankSelectForm.h"
 #include "reportengine/ReportDefinition.h"
 #include "reportengine/ui/ReportPreviewDialog.h"
 #include "reportengine/ui/ReportPrinting.h"
+#include "session/Competition.h"
+#include "session/ui/Forms.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,20 +1,14 @@
 #include "app/ui/MainForm.h"
-#include "app/Shell.h"
-#include "session/Competition.h"
+
 #include "app/ExternalChanges.h"
-#include "session/Guard.h"
 #include "app/ParticipantSearch.h"
+#include "app/Shell.h"
 #include "app/ui/AboutDialog.h"
 #include "app/ui/ElidedLabel.h"
-#include "session/ui/Forms.h"
-#include "session/ui/GridRows.h"
 #include "app/ui/GuiUserInterface.h"
-#include "session/ui/HelpWindow.h"
-#include "session/ui/ListKeys.h"
 #include "app/ui/OpenCompForm.h"
 #include "app/ui/ParticipantModel.h"
 #include "app/ui/WindowPlacement.h"
-#include "session/Safeguard.h"
 #include "data/DataLibrary.h"
 #include "engine/ChangeLog.h"
 #include "event/ui/DataForm.h"
@@ -30,6 +24,13 @@
 #include "reports/StartListReport.h"
 #include "results/FinishedStatus.h"
 #include "results/ui/TeamResultForm.h"
+#include "session/Competition.h"
+#include "session/Guard.h"
+#include "session/Safeguard.h"
+#include "session/ui/Forms.h"
+#include "session/ui/GridRows.h"
+#include "session/ui/HelpWindow.h"
+#include "session/ui/ListKeys.h"
 
 #include <QAction>
 #include <QApplication>
@@ -49,13 +50,13 @@
 #include <QLocale>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QTimer>
 #include <QPrintDialog>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 ParticipantGrid::ParticipantGrid(QWidget *parent) : QTableView(parent)

@@ -1,9 +1,9 @@
 #include "app/ui/OpenCompForm.h"
 
+#include "data/DataLibrary.h"
 #include "session/Competition.h"
 #include "session/Guard.h"
 #include "session/ui/Forms.h"
-#include "data/DataLibrary.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -1,9 +1,9 @@
 #include "app/ui/VelundaApplication.h"
 
+#include "engine/DatabaseError.h"
 #include "session/Competition.h"
 #include "session/DataLocation.h"
 #include "session/UserInterface.h"
-#include "engine/DatabaseError.h"
 
 #include <QIcon>
 #include <QLibraryInfo>

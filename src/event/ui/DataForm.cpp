@@ -1,11 +1,11 @@
 #include "event/ui/DataForm.h"
 
+#include "event/ui/DataDetailForm.h"
+#include "event/ui/MasterDataModel.h"
 #include "session/Competition.h"
 #include "session/Guard.h"
 #include "session/ui/Forms.h"
 #include "session/ui/ListKeys.h"
-#include "event/ui/DataDetailForm.h"
-#include "event/ui/MasterDataModel.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -1,11 +1,11 @@
 #include "event/ui/NewCompForm.h"
 
+#include "event/ui/DataForm.h"
 #include "session/Competition.h"
 #include "session/Guard.h"
 #include "session/ui/Forms.h"
 #include "session/ui/HelpWindow.h"
 #include "session/ui/ListKeys.h"
-#include "event/ui/DataForm.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

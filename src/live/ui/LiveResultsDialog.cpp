@@ -1,14 +1,14 @@
 #include "live/ui/LiveResultsDialog.h"
 
-#include "session/Competition.h"
-#include "session/UserInterface.h"
-#include "session/ui/HelpWindow.h"
 #include "data/DataLibrary.h"
 #include "engine/DatabaseError.h"
 #include "live/LiveServer.h"
 #include "live/PostAccess.h"
 #include "live/ui/PostCards.h"
 #include "reportengine/ReportDefinition.h"
+#include "session/Competition.h"
+#include "session/UserInterface.h"
+#include "session/ui/HelpWindow.h"
 
 #include <QDialogButtonBox>
 #include <QDir>

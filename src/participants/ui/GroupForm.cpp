@@ -1,14 +1,14 @@
 #include "participants/ui/GroupForm.h"
 
+#include "data/DataLibrary.h"
+#include "participants/Groups.h"
+#include "participants/ui/TeamForm.h"
+#include "participants/ui/TeamOverviewForm.h"
 #include "session/Competition.h"
 #include "session/Guard.h"
 #include "session/ui/Forms.h"
 #include "session/ui/HelpWindow.h"
 #include "session/ui/ListKeys.h"
-#include "data/DataLibrary.h"
-#include "participants/Groups.h"
-#include "participants/ui/TeamForm.h"
-#include "participants/ui/TeamOverviewForm.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

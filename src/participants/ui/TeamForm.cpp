@@ -1,12 +1,12 @@
 #include "participants/ui/TeamForm.h"
 
+#include "data/DataLibrary.h"
+#include "event/ui/DataForm.h"
 #include "session/Competition.h"
 #include "session/Guard.h"
 #include "session/UserInterface.h"
 #include "session/ui/Forms.h"
 #include "session/ui/HelpWindow.h"
-#include "data/DataLibrary.h"
-#include "event/ui/DataForm.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,11 +1,11 @@
 #include "participants/ui/TeamImportDialog.h"
 
-#include "session/Competition.h"
-#include "session/Guard.h"
-#include "session/Safeguard.h"
 #include "data/DataLibrary.h"
 #include "participants/Entries.h"
 #include "participants/TeamImport.h"
+#include "session/Competition.h"
+#include "session/Guard.h"
+#include "session/Safeguard.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

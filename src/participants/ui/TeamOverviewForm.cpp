@@ -1,16 +1,16 @@
 #include "participants/ui/TeamOverviewForm.h"
 
+#include "data/DataLibrary.h"
+#include "participants/StartNumbers.h"
+#include "participants/ui/TeamForm.h"
+#include "participants/ui/TeamImportDialog.h"
+#include "participants/ui/TeamOverviewModel.h"
 #include "session/Competition.h"
 #include "session/Guard.h"
 #include "session/ui/Forms.h"
 #include "session/ui/GridRows.h"
 #include "session/ui/HelpWindow.h"
 #include "session/ui/ListKeys.h"
-#include "data/DataLibrary.h"
-#include "participants/StartNumbers.h"
-#include "participants/ui/TeamForm.h"
-#include "participants/ui/TeamImportDialog.h"
-#include "participants/ui/TeamOverviewModel.h"
 
 #include <QAction>
 #include <QButtonGroup>

@@ -1,16 +1,16 @@
 #include "results/ui/TeamResultForm.h"
 
+#include "data/DataLibrary.h"
+#include "data/Rows.h"
+#include "results/ChangeHistory.h"
+#include "results/ResultEntry.h"
+#include "results/ui/HistoryDialog.h"
+#include "results/ui/ResultCellDelegate.h"
+#include "results/ui/ResultGrid.h"
 #include "session/Competition.h"
 #include "session/Guard.h"
 #include "session/ui/Forms.h"
 #include "session/ui/HelpWindow.h"
-#include "results/ChangeHistory.h"
-#include "results/ResultEntry.h"
-#include "results/ui/HistoryDialog.h"
-#include "data/DataLibrary.h"
-#include "data/Rows.h"
-#include "results/ui/ResultCellDelegate.h"
-#include "results/ui/ResultGrid.h"
 
 #include <QApplication>
 #include <QCheckBox>
