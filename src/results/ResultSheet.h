@@ -67,9 +67,7 @@ public:
         double value(Field field) const;
     };
 
-    static const QString NumberMessage;
     static const QString AllPointsQuestion;
-    static QString notANumberError(const QString &text); // why a cell is refused
 
     explicit ResultSheet(DataLibrary &data);
 
@@ -131,10 +129,7 @@ public:
     static QString overwriteQuestion(const QStringList &cells);
 
     // Numbers as the operator sees them: the user's locale, fixed point with two decimals.
-    // For the front-ends that read typed text: typed numbers take a comma or a point as decimal
-    // separator and no thousands separator; only finite numbers count.
     static QString formatNumber(double value);
-    static std::optional<double> parseNumber(const QString &text);
     static QString formatTotal(double value); // 7 significant digits, two decimals
 
 private:

@@ -7,6 +7,7 @@
 #include "results/ui/HistoryDialog.h"
 #include "results/ui/ResultCellDelegate.h"
 #include "results/ui/ResultGrid.h"
+#include "results/ui/TypedNumbers.h"
 #include "session/Competition.h"
 #include "session/Guard.h"
 #include "session/ui/Forms.h"
@@ -225,7 +226,7 @@ void TTeamResultForm::onCellChanged(int row, int column)
     // will be stored. Text that is no number stays in the grid for correction; the sheet
     // keeps the cell's last number meanwhile, and saving is refused until it is mended.
     const std::optional<ResultSheet::Field> field = m_sheet->fieldAt(column);
-    const std::optional<double> number = ResultSheet::parseNumber(item->text());
+    const std::optional<double> number = TypedNumbers::parseNumber(item->text());
     if (field && number)
         m_sheet->setValue(row, *field, *number);
     StringGrid1Click();
@@ -241,7 +242,7 @@ bool TTeamResultForm::isNumberCell(int row, int column) const
     const QTableWidgetItem *item = m_grid->item(row, column);
     if (!item || !m_sheet->fieldAt(column))
         return true;
-    return ResultSheet::parseNumber(item->text()).has_value();
+    return TypedNumbers::parseNumber(item->text()).has_value();
 }
 
 void TTeamResultForm::refuseIfNoNumber(int row, int column)
@@ -251,7 +252,7 @@ void TTeamResultForm::refuseIfNoNumber(int row, int column)
     // The cell keeps what was typed, for correction; the next keys go on to the next cell.
     if (QTableWidgetItem *item = m_grid->item(row, column))
         item->setData(Qt::BackgroundRole, QColor(0xFF, 0xD8, 0xD8));
-    m_hint->setText(ResultSheet::notANumberError(m_grid->item(row, column)->text()));
+    m_hint->setText(TypedNumbers::notANumberError(m_grid->item(row, column)->text()));
     m_hintCell = QPoint(column, row);
 }
 
@@ -276,7 +277,7 @@ void TTeamResultForm::SaveBtnClick()
 {
     UserInterface &ui = *m_forms.ui;
     if (const std::optional<QPoint> refused = firstRefusedCell()) {
-        ui.information(ResultSheet::NumberMessage);
+        ui.information(TypedNumbers::NumberMessage);
         goToRefusedCell(*refused);
         return;
     }
