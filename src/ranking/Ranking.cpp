@@ -5,6 +5,7 @@
 #include "engine/DatabaseError.h"
 #include "engine/Statement.h"
 #include "ranking/RankTable.h"
+#include "ranking/Standings.h"
 #include "reports/CategoryChoice.h"
 #include "reports/RankListReport.h"
 #include "session/Competition.h"
@@ -50,14 +51,10 @@ void Ranking::RunRankList(bool print, bool additionalGame, bool groupList)
 const Report::ReportDocument &Ranking::MakeRankList(int katNr, int kind, bool groupList,
                                                     bool withPrinted)
 {
-    const EventRow event = m_competition.event().value_or(EventRow{});
-    DataLibrary &data = m_competition.data();
-    // The standings: every finished participant, numbered in the order of the whole field as
-    // without automatic rank lists, whatever was printed before.
-    EventRow ranked = event;
     if (withPrinted)
-        ranked.AutoRangBerechnung = false;
-    RankTable table(data, ranked);
+        return MakeStandings(katNr, kind, groupList);
+    const EventRow event = m_competition.event().value_or(EventRow{});
+    RankTable table(m_competition.data(), event);
     switch (kind) {
     case RankListReport::AddGame:
         table.FillAddGameRankTable(katNr);
@@ -73,7 +70,26 @@ const Report::ReportDocument &Ranking::MakeRankList(int katNr, int kind, bool gr
             table.FillRankTable(katNr, true);
         break;
     }
-    m_report->PrepareRankList(katNr, kind, groupList, withPrinted);
+    m_report->PrepareRankList(katNr, kind, groupList);
+    return m_report->document();
+}
+
+const Report::ReportDocument &Ranking::MakeStandings(int katNr, int kind, bool groupList)
+{
+    const EventRow event = m_competition.event().value_or(EventRow{});
+    const Standings::Kind standingsKind = kind == RankListReport::AddGame ? Standings::Kind::AddGame
+        : kind == RankListReport::Both ? Standings::Kind::Combined
+        : groupList                    ? Standings::Kind::Group
+                                       : Standings::Kind::Single;
+    QList<QVariantList> rows;
+    for (const StandingRow &r :
+         Standings::compute(m_competition.data(), event, standingsKind, katNr, true)) {
+        // In the columns of the list the rank table fills.
+        rows.append(QVariantList{r.Rang, r.TeamNr, r.StartNr, r.KatNr, r.Punkte, r.Zeit,
+                                 r.Abgeschlossen, r.CalcFullName, r.CalcVerein, r.CalcHund,
+                                 r.CalcRasse, r.CalcKategorie});
+    }
+    m_report->ShowRows(kind, groupList, std::move(rows));
     return m_report->document();
 }
 

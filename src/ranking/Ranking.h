@@ -30,6 +30,11 @@ public:
     // working table Rang; asks nothing and marks nobody. Engine errors reach the caller.
     const Report::ReportDocument &MakeRankList(int katNr, int kind, bool groupList,
                                                bool withPrinted);
+    // The standings of category katNr (0 for all): every finished participant of the list,
+    // printed or not, numbered by the rank rules as if nobody had been printed yet. The list
+    // is computed in memory from what the tables hold: nothing is written, not even the
+    // working table Rang, so the standings can be made while another program writes.
+    const Report::ReportDocument &MakeStandings(int katNr, int kind, bool groupList);
 
     // Asks the proposals the counting passes queued, in their order; a Yes runs the list and
     // then asks what its own count proposes. Front-ends that can ask call it when they are

@@ -2,6 +2,7 @@
 
 #include "data/DataLibrary.h"
 #include "engine/Statement.h"
+#include "engine/Transaction.h"
 #include "ranking/EventEntries.h"
 #include "ranking/RankNumbering.h"
 
@@ -241,8 +242,11 @@ bool listed(const RankRow &row, const EventEntries &entries, Kind kind, bool wit
 } // namespace
 
 Snapshot::Snapshot(DataLibrary &data, const EventRow &event)
-    : m_tables(std::make_unique<Tables>(data, event))
 {
+    // One state of the files, though a judge's save or another program may commit between two
+    // of the reads; reading takes no write lock.
+    Transaction read(data.db());
+    m_tables = std::make_unique<Tables>(data, event);
     Tables &t = *m_tables;
     const int anlassNr = event.AnlassNr;
     {
@@ -315,6 +319,7 @@ Snapshot::Snapshot(DataLibrary &data, const EventRow &event)
         }
     }
     t.categories = data.Categories();
+    read.commit();
 }
 
 Snapshot::~Snapshot() = default;
@@ -367,7 +372,9 @@ QList<StandingRow> Snapshot::compute(Kind kind, int katNr, bool withPrinted) con
         StandingRow s;
         s.Rang = row.Rang;
         s.TeamNr = row.TeamNr;
-        s.StartNr = t.entries.find(row.TeamNr)->StartNr;
+        const EntryRow *entry = t.entries.find(row.TeamNr);
+        s.StartNr = entry->StartNr;
+        s.Abgeschlossen = entry->Abgeschlossen;
         s.KatNr = row.KatNr;
         s.Punkte = row.Punkte;
         s.Zeit = row.Zeit;

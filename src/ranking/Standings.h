@@ -18,6 +18,7 @@ struct StandingRow
     int KatNr = 0;
     double Punkte = 0;
     double Zeit = 0;
+    bool Abgeschlossen = false; // the participant's own entry has finished the main game
     QString CalcFullName;
     QString CalcVerein;
     QString CalcHund;

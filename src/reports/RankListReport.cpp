@@ -97,11 +97,9 @@ ReportDocument RankListReport::layout()
     return doc;
 }
 
-void RankListReport::PrepareRankList(int katNr, int kind, bool groupList, bool withPrinted)
+void RankListReport::prepareTitles(int kind, bool groupList)
 {
     const EventRow event = m_competition.event().value_or(EventRow());
-    DataLibrary &data = m_competition.data();
-
     m_document.title = event.AnlassBez;
     m_document.element(QStringLiteral("Footer"))->text = reportFooterText();
     const QString method = QLatin1Char('"') + event.CalcRangberechnung() + QLatin1Char('"');
@@ -124,6 +122,20 @@ void RankListReport::PrepareRankList(int katNr, int kind, bool groupList, bool w
     m_document.element(QStringLiteral("Subtitle"))->text = subtitle;
     m_document.titleLines = QStringList{m_document.title, subtitle};
     ArrangeValueColumns();
+}
+
+void RankListReport::ShowRows(int kind, bool groupList, QList<QVariantList> rows)
+{
+    prepareTitles(kind, groupList);
+    m_document.data.rows = std::move(rows);
+    m_currentRow = 0;
+}
+
+void RankListReport::PrepareRankList(int katNr, int kind, bool groupList)
+{
+    const EventRow event = m_competition.event().value_or(EventRow());
+    DataLibrary &data = m_competition.data();
+    prepareTitles(kind, groupList);
 
     // Rang 0 is the empty rank of rows the numbering passed over; they are not listed.
     // 999 marks a participant that has not finished, but in a field of a thousand the
@@ -148,13 +160,10 @@ void RankListReport::PrepareRankList(int katNr, int kind, bool groupList, bool w
             + finished + QStringLiteral(", 0) end) <> 0)")};
     if (katNr > 0)
         lines << QStringLiteral(" and Rang.KatNr = ") + QString::number(katNr);
-    const QString mainGame = withPrinted
-        ? QStringLiteral(" and Teams.Abgeschlossen = True")
-        : QStringLiteral(" and Teams.Abgeschlossen = True and Teams.RangBerechnet = False");
-    const QString addGame = withPrinted
-        ? QStringLiteral(" and Teams.ZusatzAbgeschlossen = True")
-        : QStringLiteral(
-            " and Teams.ZusatzAbgeschlossen = True and Teams.ZusatzRangBerechnet = False");
+    const QString mainGame =
+        QStringLiteral(" and Teams.Abgeschlossen = True and Teams.RangBerechnet = False");
+    const QString addGame = QStringLiteral(
+        " and Teams.ZusatzAbgeschlossen = True and Teams.ZusatzRangBerechnet = False");
     if (kind == Normal || kind == Both)
         lines << mainGame;
     if (kind == AddGame || kind == Both)

@@ -15,8 +15,11 @@ public:
     explicit RankListReport(Competition &competition);
 
     // Titles, value columns and rows for a list of katNr (0: all categories); the rows are
-    // read from their first. withPrinted lists also the participants already marked printed.
-    void PrepareRankList(int katNr, int kind, bool groupList, bool withPrinted = false);
+    // read from their first.
+    void PrepareRankList(int katNr, int kind, bool groupList);
+    // Titles and value columns as PrepareRankList sets them, with rows computed elsewhere in
+    // the dataset's columns: the standings, which are made without the rank table.
+    void ShowRows(int kind, bool groupList, QList<QVariantList> rows);
     // The leading quantity of the rank method stands first.
     void ArrangeValueColumns();
     // Marks the listed participants from the current row to the end as printed, all or none.
@@ -30,6 +33,8 @@ public:
     static Report::ReportDocument layout();
 
 private:
+    void prepareTitles(int kind, bool groupList);
+
     Competition &m_competition;
     Report::ReportDocument m_document;
     int m_currentRow = 0;

@@ -1,4 +1,5 @@
 #include "RankFixture.h"
+#include "engine/Database.h"
 #include "ranking/Ranking.h"
 #include "reports/RankListReport.h"
 
@@ -350,7 +351,15 @@ private Q_SLOTS:
             return true;
         };
         f.t.ui.answers = {false}; // the next list is not confirmed
+        // The standings write nothing, not even the rank table: another program may hold the
+        // write lock meanwhile.
+        Database other;
+        if (withPrinted) {
+            other.open(f.t.databaseDir());
+            other.exec(u"BEGIN IMMEDIATE"_s);
+        }
         Ranking(*f.t.competition).RunRankList(false, false, false);
+        QCOMPARE(f.t.ui.texts(u"error"_s), QStringList());
         QCOMPARE(f.t.ui.previews.size(), 1);
         const Report::ReportDocument &list = f.t.ui.previews.first();
         QStringList shown;

@@ -50,13 +50,15 @@ QStringList describe(const QList<StandingRow> &rows)
 }
 
 // The program's own run with this choice, as its preview shows it; nothing is marked.
-QStringList runRankList(GeneratedEvent &g, int katNr, const Choice &choice)
+QStringList runRankList(GeneratedEvent &g, int katNr, const Choice &choice,
+                        bool withPrinted = false)
 {
     ScriptedUserInterface &ui = g.t.ui;
     ui.clear();
     ui.rankListChooser = [&](RankListChoice &c) {
         c.categoryIndex = int(c.categoryNumbers.indexOf(katNr));
         c.kind = choice.dialogKind;
+        c.withPrinted = withPrinted;
         return true;
     };
     ui.answers = {false}; // in automatic mode: do not mark the list as printed
@@ -114,8 +116,10 @@ private Q_SLOTS:
                 const QStringList computed =
                     describe(Standings::compute(g.t.data, event, choice.kind, katNr, false));
                 QCOMPARE(computed, runRankList(g, katNr, choice));
-                withPrinted.insert(
-                    what, describe(Standings::compute(g.t.data, event, choice.kind, katNr, true)));
+                const QStringList standings =
+                    describe(Standings::compute(g.t.data, event, choice.kind, katNr, true));
+                QCOMPARE(runRankList(g, katNr, choice, true), standings);
+                withPrinted.insert(what, standings);
             }
         }
         QVERIFY(g.t.count(u"SELECT count(*) FROM TeamsProAnlass WHERE RangBerechnet <> 0"_s) > 0);
