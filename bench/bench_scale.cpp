@@ -164,6 +164,16 @@ private Q_SLOTS:
         const double csvSql = milliseconds([&] { floorRows = rankListFloor(*t, event); });
         report(u"rank list CSV"_s, teams, csv, csvSql, u"ms"_s, u"target x2.5"_s);
         QVERIFY(listed > 0 && floorRows > 0);
+        // The standings, with the printed ones: computed in memory, nothing written.
+        qsizetype standingRows = 0;
+        const double standings = milliseconds([&] {
+            standingRows =
+                Render::ReportTableWriter(ranking.MakeStandings(0, RankListReport::Normal, false))
+                    .csv()
+                    .size();
+        });
+        report(u"standings CSV"_s, teams, standings, csvSql, u"ms"_s, u"floor: one query"_s);
+        QVERIFY(standingRows > 0);
 
         // After one participant's results are saved as the result dialog does: its row and the
         // counts, against rereading the whole list.

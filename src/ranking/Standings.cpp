@@ -264,17 +264,24 @@ Snapshot::Snapshot(DataLibrary &data, const EventRow &event)
             t.members[int(s.integer(0))].append({int(s.integer(1)), int(s.integer(2))});
     }
     {
+        // Both games' totals in one pass over the results, the largest table.
         Statement s(data.db(),
                     QStringList{QStringLiteral("SELECT p.TeamNr, coalesce(t.KatNr, 0), "
-                                               "sum(p.Punkte), sum(p.Zeit) FROM Parcours p"),
+                                               "sum(p.Punkte), sum(p.Zeit),"),
+                                QStringLiteral("       sum(p.ZusatzspielPunkte), "
+                                               "sum(p.ZusatzspielZeit) FROM Parcours p"),
                                 QStringLiteral("LEFT JOIN Team t ON t.TeamNr = p.TeamNr"),
                                 QStringLiteral("WHERE p.AnlassNr = :AnlassNr GROUP BY p.TeamNr "
                                                "ORDER BY p.TeamNr")});
         s.bind("AnlassNr", anlassNr);
         while (s.next()) {
             const int teamNr = int(s.integer(0));
-            t.resultTeams.append({teamNr, int(s.integer(1))});
+            const int katNr = int(s.integer(1));
+            t.resultTeams.append({teamNr, katNr});
             t.teamTotals.insert(teamNr, {s.real(2), s.real(3)});
+            const EntryRow *entry = t.entries.find(teamNr);
+            if (entry && entry->ZusatzAbgeschlossen)
+                t.addGameTotals.append({teamNr, katNr, {s.real(4), s.real(5)}});
         }
     }
     {
@@ -290,23 +297,16 @@ Snapshot::Snapshot(DataLibrary &data, const EventRow &event)
             t.groupTotals.insert(int(s.integer(0)), {s.real(1), s.real(2)});
     }
     {
-        Statement s(
-            data.db(),
-            QStringList{
-                QStringLiteral("SELECT p.TeamNr, coalesce(t.KatNr, 0),"),
-                QStringLiteral("       sum(p.ZusatzspielPunkte), sum(p.ZusatzspielZeit)"),
-                QStringLiteral("FROM Parcours p"),
-                QStringLiteral("JOIN TeamsProAnlass e ON e.AnlassNr = p.AnlassNr AND e.TeamNr = "
-                               "p.TeamNr"),
-                QStringLiteral("LEFT JOIN Team t ON t.TeamNr = p.TeamNr"),
-                QStringLiteral("WHERE p.AnlassNr = :AnlassNr AND e.ZusatzAbgeschlossen <> 0"),
-                QStringLiteral("GROUP BY p.TeamNr ORDER BY p.TeamNr")});
+        // The participant list's rows in its order, without the totals it shows.
+        Statement s(data.db(),
+                    QStringList{QStringLiteral("SELECT e.TeamNr, t.KatNr FROM TeamsProAnlass e"),
+                                QStringLiteral("JOIN Team t ON t.TeamNr = e.TeamNr"),
+                                QStringLiteral("WHERE e.AnlassNr = :AnlassNr AND e.GroupNr = 0"),
+                                QStringLiteral("ORDER BY e.StartNr, e.TeamNr")});
         s.bind("AnlassNr", anlassNr);
         while (s.next())
-            t.addGameTotals.append({int(s.integer(0)), int(s.integer(1)), {s.real(2), s.real(3)}});
+            t.participants.append({int(s.integer(0)), int(s.integer(1))});
     }
-    for (const ParticipantRow &row : data.ParticipantList(anlassNr))
-        t.participants.append({row.TeamNr, row.KatNr});
     {
         Statement s(data.db(),
                     QStringLiteral("SELECT * FROM Team WHERE TeamNr IN (SELECT "
