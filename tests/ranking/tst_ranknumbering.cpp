@@ -1,7 +1,10 @@
 #include "RankFixture.h"
+#include "engine/Statement.h"
 #include "ranking/RankNumbering.h"
 
 #include <QTest>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -10,54 +13,95 @@ class TestRankNumbering : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void rankOrderLines_data()
+    // The rank order read back from a rank table whose rows are in no sorted order under any
+    // key: each row gives the keys the order must follow ("-" before a column: descending);
+    // no key, the table's own order. The two-key orders are fully determined (no pair of
+    // rows ties on both), a one-key order up to its ties.
+    void rankOrder_data()
     {
         QTest::addColumn<int>("katNr");
         QTest::addColumn<QString>("method");
         QTest::addColumn<int>("punkteSort");
         QTest::addColumn<int>("zeitSort");
-        QTest::addColumn<QStringList>("lines");
-        const QString head = QStringLiteral("select * from Rang");
-        const QString kat3 = QStringLiteral(" where KatNr = 3");
-        QTest::newRow("Punkte/Zeit desc, asc, category 3")
-            << 3 << u"Punkte/Zeit"_s << 1 << 2
-            << QStringList{head, kat3, u" order by Punkte desc"_s, u", Zeit"_s};
-        QTest::newRow("Punkte/Zeit asc, desc")
-            << 0 << u"Punkte/Zeit"_s << 2 << 1
-            << QStringList{head, u" order by Punkte"_s, u", Zeit desc"_s};
-        QTest::newRow("Nach Punkten desc")
-            << 0 << u"Nach Punkten"_s << 1 << 2 << QStringList{head, u" order by Punkte desc"_s};
-        QTest::newRow("Nach Punkten asc")
-            << 0 << u"Nach Punkten"_s << 2 << 1 << QStringList{head, u" order by Punkte"_s};
-        QTest::newRow("Zeit/Punkte asc, desc")
-            << 0 << u"Zeit/Punkte"_s << 1 << 2
-            << QStringList{head, u" order by Zeit"_s, u", Punkte desc"_s};
-        QTest::newRow("Zeit/Punkte desc, asc")
-            << 0 << u"Zeit/Punkte"_s << 2 << 1
-            << QStringList{head, u" order by Zeit desc"_s, u", Punkte"_s};
-        QTest::newRow("Nach Zeit asc")
-            << 0 << u"Nach Zeit"_s << 1 << 2 << QStringList{head, u" order by Zeit"_s};
-        QTest::newRow("Nach Zeit desc, category 3")
-            << 3 << u"Nach Zeit"_s << 2 << 1 << QStringList{head, kat3, u" order by Zeit desc"_s};
-        QTest::newRow("unknown method")
-            << 3 << u"Nach Laune"_s << 1 << 2 << QStringList{head, kat3};
-        QTest::newRow("case matters") << 0 << u"nach punkten"_s << 1 << 2 << QStringList{head};
-        QTest::newRow("second code unknown")
-            << 0 << u"Punkte/Zeit"_s << 1 << 0 << QStringList{head, u" order by Punkte desc"_s};
-        QTest::newRow("first code unknown: second key alone")
-            << 0 << u"Punkte/Zeit"_s << 7 << 2 << QStringList{head, u" order by Zeit"_s};
-        QTest::newRow("negative category is all")
-            << -1 << u"Nach Zeit"_s << 1 << 1 << QStringList{head, u" order by Zeit desc"_s};
+        QTest::addColumn<QStringList>("keys");
+        const auto row = [](const char *name, int katNr, const char *method, int p, int z,
+                            QStringList keys) {
+            QTest::newRow(name) << katNr << QString::fromUtf8(method) << p << z << keys;
+        };
+        row("Punkte/Zeit desc, asc, category 3", 3, "Punkte/Zeit", 1, 2, {u"-Punkte"_s, u"Zeit"_s});
+        row("Punkte/Zeit asc, desc", 0, "Punkte/Zeit", 2, 1, {u"Punkte"_s, u"-Zeit"_s});
+        row("Nach Punkten desc", 0, "Nach Punkten", 1, 2, {u"-Punkte"_s});
+        row("Nach Punkten asc", 0, "Nach Punkten", 2, 1, {u"Punkte"_s});
+        row("Zeit/Punkte asc, desc", 0, "Zeit/Punkte", 1, 2, {u"Zeit"_s, u"-Punkte"_s});
+        row("Zeit/Punkte desc, asc", 0, "Zeit/Punkte", 2, 1, {u"-Zeit"_s, u"Punkte"_s});
+        row("Nach Zeit asc", 0, "Nach Zeit", 1, 2, {u"Zeit"_s});
+        row("Nach Zeit desc, category 3", 3, "Nach Zeit", 2, 1, {u"-Zeit"_s});
+        row("unknown method", 3, "Nach Laune", 1, 2, {});
+        row("case matters", 0, "nach punkten", 1, 2, {});
+        row("second code unknown", 0, "Punkte/Zeit", 1, 0, {u"-Punkte"_s});
+        row("first code unknown: second key alone", 0, "Punkte/Zeit", 7, 2, {u"Zeit"_s});
+        row("negative category is all", -1, "Nach Zeit", 1, 1, {u"-Zeit"_s});
     }
 
-    void rankOrderLines()
+    void rankOrder()
     {
         QFETCH(int, katNr);
         QFETCH(QString, method);
         QFETCH(int, punkteSort);
         QFETCH(int, zeitSort);
-        QFETCH(QStringList, lines);
-        QCOMPARE(RankNumbering::RankOrderLines(katNr, method, punkteSort, zeitSort), lines);
+        QFETCH(QStringList, keys);
+        RankFixture f;
+        struct Row
+        {
+            int teamNr, katNr;
+            double punkte, zeit;
+        };
+        const QList<Row> table{
+            {1, 3, 20, 5}, {2, 3, 10, 7}, {3, 1, 30, 1}, {4, 3, 10, 5}, {5, 3, 20, 9}};
+        for (const Row &r : table) {
+            Statement s(f.t.db(),
+                        u"INSERT INTO Rang (TeamNr, KatNr, Punkte, Zeit) "
+                        "VALUES (:t, :k, :p, :z)"_s);
+            s.bind("t", r.teamNr).bind("k", r.katNr).bind("p", r.punkte).bind("z", r.zeit);
+            s.exec();
+        }
+        EventRow event = f.eventRow();
+        event.PunkteSort = punkteSort;
+        event.ZeitSort = zeitSort;
+        RankNumbering numbering(f.t.data, event);
+        numbering.OpenRankOrder(katNr, method);
+
+        // What the keys tell apart, row by row: the keys' values, or the row itself.
+        const auto describe = [&](int teamNr, double punkte, double zeit) {
+            if (keys.isEmpty())
+                return QString::number(teamNr);
+            QStringList values;
+            for (const QString &key : keys)
+                values << QString::number(key.endsWith(u"Punkte"_s) ? punkte : zeit);
+            return values.join(u'/');
+        };
+        QList<Row> expected;
+        for (const Row &r : table) {
+            if (katNr <= 0 || r.katNr == katNr)
+                expected << r;
+        }
+        std::stable_sort(expected.begin(), expected.end(), [&](const Row &a, const Row &b) {
+            for (const QString &key : keys) {
+                const bool punkte = key.endsWith(u"Punkte"_s);
+                const double x = punkte ? a.punkte : a.zeit;
+                const double y = punkte ? b.punkte : b.zeit;
+                if (x != y)
+                    return key.startsWith(u'-') ? x > y : x < y;
+            }
+            return false;
+        });
+        QStringList want;
+        for (const Row &r : expected)
+            want << describe(r.teamNr, r.punkte, r.zeit);
+        QStringList got;
+        for (const RankOrderRow &r : numbering.orderedRows())
+            got << describe(r.TeamNr, r.Punkte, r.Zeit);
+        QCOMPARE(got, want);
     }
 
     // Every statement the order lines build must run, in every combination.
