@@ -26,8 +26,9 @@ public:
 
     // The rank list of category katNr (0 for all) of the open event, as the preview shows it
     // after the rank list dialog with this choice: kind as RankListReport's, groupList for
-    // the group list, withPrinted for every finished participant numbered afresh. Fills the
-    // working table Rang; asks nothing and marks nobody. Engine errors reach the caller.
+    // the group list, withPrinted for the standings (MakeStandings). Without it the list
+    // fills the working table Rang, which marking it printed reads again. Asks nothing and
+    // marks nobody; engine errors reach the caller.
     const Report::ReportDocument &MakeRankList(int katNr, int kind, bool groupList,
                                                bool withPrinted);
     // The standings of category katNr (0 for all): every finished participant of the list,
